@@ -1,0 +1,39 @@
+# Every top folder is one static library made of all the .cpp files below it, so that adding a
+# file to a module needs no change to the build.
+function(spelldash_library name)
+    cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    if(sources)
+        add_library(${name} STATIC ${sources})
+        target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+        target_link_libraries(${name} PUBLIC ${ARG_LINKS})
+    else()
+        add_library(${name} INTERFACE)
+        target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+        target_link_libraries(${name} INTERFACE ${ARG_LINKS})
+    endif()
+endfunction()
+
+# One test executable per folder under tests/ that holds *_test.cpp files, named after the folder
+# (tests/engine/ecs -> engine_ecs_tests), registered with CTest test by test.
+function(spelldash_tests_in dir)
+    file(GLOB_RECURSE all CONFIGURE_DEPENDS ${dir}/*_test.cpp)
+    set(dirs "")
+    foreach(f ${all})
+        get_filename_component(d ${f} DIRECTORY)
+        list(APPEND dirs ${d})
+    endforeach()
+    list(REMOVE_DUPLICATES dirs)
+    foreach(d ${dirs})
+        file(GLOB sources CONFIGURE_DEPENDS ${d}/*_test.cpp ${d}/*_fixture.cpp)
+        file(RELATIVE_PATH rel ${dir} ${d})
+        string(REPLACE "/" "_" target "${rel}")
+        set(target "${target}_tests")
+        add_executable(${target} ${sources})
+        target_link_libraries(${target} PRIVATE spelldash_all GTest::gtest GTest::gmock GTest::gtest_main)
+        target_compile_definitions(${target} PRIVATE SPELLDASH_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                                                     SPELLDASH_BINARY_DIR="${PROJECT_BINARY_DIR}")
+        gtest_discover_tests(${target} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
+                             PROPERTIES ENVIRONMENT "SPELLDASH_ASSETS=${PROJECT_SOURCE_DIR}/assets")
+    endforeach()
+endfunction()

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <exception>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error, Exception };
+
+const char* ToString(LogLevel level);
+
+struct LogLine {
+    LogLevel Level;
+    std::string Text;
+};
+
+/// The developer log: every line goes to stderr (unless echo is off) and to a capture that tests and
+/// the state dump read. Main thread only.
+class Log {
+public:
+    static void Info(std::string_view text);
+    static void Warning(std::string_view text);
+    static void Error(std::string_view text);
+    static void Exception(const std::exception& e);
+
+    static const std::vector<LogLine>& Lines();
+    /// True when some captured line of that level contains the text.
+    static bool Contains(std::string_view text, LogLevel level);
+    static bool Contains(std::string_view text);
+    static void ClearCapture();
+    /// Whether lines are also written to stderr (on by default).
+    static void SetEcho(bool echo);
+    /// Lines beyond this many are dropped from the capture (oldest first); stderr still gets them.
+    static void SetCaptureLimit(size_t limit);
+
+private:
+    static void Write(LogLevel level, std::string_view text);
+};
+
+}  // namespace engine
