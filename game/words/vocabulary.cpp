@@ -1,0 +1,209 @@
+#include "game/words/vocabulary.h"
+
+#include <fmt/format.h>
+
+#include <array>
+#include <cassert>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "engine/core/log.h"
+
+namespace game {
+
+namespace {
+
+// A broken file can have thousands of bad lines; the first few say enough.
+constexpr size_t MaxReportedLines = 10;
+
+bool IsTrimmable(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
+}
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && IsTrimmable(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsTrimmable(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// A word is what a player can spell from tiles: no spaces and no control characters. Anything else
+// (letters of any script, in UTF-8) is left to the list's author. Names may hold spaces.
+const char* WhyNotAnEntry(std::string_view entry, bool allowSpaces) {
+    for (char c : entry) {
+        auto byte = static_cast<unsigned char>(c);
+        if (!allowSpaces && (byte == ' ' || byte == '\t')) {
+            return "a word cannot hold a space";
+        }
+        if (byte < 0x20 || byte == 0x7f) {
+            return "a word cannot hold a control character";
+        }
+    }
+    return nullptr;
+}
+
+std::string Shown(const std::filesystem::path& file) {
+    return file.string();
+}
+
+bool ReadWhole(const std::filesystem::path& file, std::string& text, std::string& error) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) {
+        error = fmt::format("{} does not exist", Shown(file));
+        return false;
+    }
+    if (std::filesystem::is_directory(file, ec)) {
+        error = fmt::format("{} is a folder, not a file", Shown(file));
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = fmt::format("cannot open {}: {}", Shown(file), std::strerror(errno));
+        return false;
+    }
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        error = fmt::format("cannot read {}", Shown(file));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool VocabularyAsset::BuildHashSet() {
+    if (HashSet && HashSet->size() == Words.size()) {
+        return false;
+    }
+    std::unordered_set<std::string> set;
+    set.reserve(Words.size());
+    set.insert(Words.begin(), Words.end());
+    HashSet = std::move(set);
+    return true;
+}
+
+bool VocabularyAsset::Contains(std::string_view word) const {
+    assert(HashSet && "VocabularyAsset::Contains before BuildHashSet: level set-up builds the lookup set");
+    // One hash lookup; the set's key type needs a std::string.
+    return HashSet->contains(std::string(word));
+}
+
+std::optional<std::string> VocabularyAsset::FindAnyWord(std::string_view letters, int32_t minLength) const {
+    // Letter counts indexed by byte; a count of zero is a letter that is not (or no longer) there.
+    std::array<int32_t, 256> counts{};
+    for (char c : letters) {
+        ++counts[static_cast<unsigned char>(c)];
+    }
+    for (const std::string& word : Words) {
+        if (static_cast<int64_t>(word.size()) < minLength) {
+            continue;
+        }
+        size_t taken = 0;
+        for (; taken < word.size(); ++taken) {
+            int32_t& count = counts[static_cast<unsigned char>(word[taken])];
+            if (count == 0) {
+                break;
+            }
+            --count;
+        }
+        if (taken == word.size()) {
+            engine::Log::Info("Word: " + word);
+            return word;
+        }
+        // Give back what this word took, so the next word is tested against every letter.
+        for (size_t i = 0; i < taken; ++i) {
+            ++counts[static_cast<unsigned char>(word[i])];
+        }
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+WordListReport ReadLines(const std::filesystem::path& file, std::vector<std::string>& words,
+                         bool allowSpaces) {
+    WordListReport report;
+    words.clear();
+    std::string text;
+    if (!ReadWhole(file, text, report.Error)) {
+        return report;
+    }
+    report.Ok = true;
+
+    std::string_view rest(text);
+    if (rest.starts_with("\xEF\xBB\xBF")) {
+        rest.remove_prefix(3);  // a byte order mark left by some editors
+    }
+    size_t lineNumber = 0;
+    while (!rest.empty()) {
+        ++lineNumber;
+        size_t end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+
+        std::string_view word = Trim(line);
+        if (word.empty()) {
+            continue;
+        }
+        if (const char* why = WhyNotAnEntry(word, allowSpaces)) {
+            if (report.SkippedLines < MaxReportedLines) {
+                engine::Log::Warning(fmt::format("{}:{}: line skipped, {}", Shown(file), lineNumber, why));
+            }
+            ++report.SkippedLines;
+            continue;
+        }
+        words.emplace_back(word);
+    }
+    if (report.SkippedLines > MaxReportedLines) {
+        engine::Log::Warning(fmt::format("{}: {} lines skipped in all", Shown(file), report.SkippedLines));
+    }
+    return report;
+}
+
+}  // namespace
+
+WordListReport ReadWordList(const std::filesystem::path& file, std::vector<std::string>& words) {
+    return ReadLines(file, words, false);
+}
+
+bool LoadVocabulary(VocabularyAsset& asset) {
+    bool ok = true;
+    asset.HashSet.reset();
+    WordListReport words = ReadWordList(asset.File, asset.Words);
+    if (!words.Ok) {
+        engine::Log::Error(
+            fmt::format("Vocabulary: word list {}; no word will be accepted except target words. "
+                        "Check the vocabulary file named in the configuration.",
+                        words.Error));
+        ok = false;
+    } else if (asset.Words.empty()) {
+        engine::Log::Warning(fmt::format("Vocabulary: word list {} holds no words", Shown(asset.File)));
+    }
+    asset.Names.clear();
+    if (!asset.NamesFile.empty()) {
+        WordListReport names = ReadLines(asset.NamesFile, asset.Names, true);
+        if (!names.Ok) {
+            engine::Log::Error(fmt::format("Vocabulary: names file {}", names.Error));
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+std::unique_ptr<VocabularyAsset> LoadVocabularyFile(const std::filesystem::path& file,
+                                                    const std::filesystem::path& namesFile) {
+    auto asset = std::make_unique<VocabularyAsset>();
+    asset->Name = file.stem().string();
+    asset->File = file;
+    asset->NamesFile = namesFile;
+    LoadVocabulary(*asset);
+    return asset;
+}
+
+}  // namespace game

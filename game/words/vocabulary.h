@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/core/object.h"
+
+namespace game {
+
+/// The words the game accepts from the player. Shared by every level and kept for the whole process,
+/// so the lookup set, once built, stays with it from level to level.
+///
+/// Words are compared exactly, byte for byte: "Cat" is not "cat". The shipped list is lower case, as are
+/// the letters the checkpoints offer.
+class VocabularyAsset : public engine::Object {
+public:
+    /// The word list file, one word a line (for the shipped game: assets/vocabulary/words.txt).
+    std::filesystem::path File;
+    /// The vocabulary in file order. The order matters to FindAnyWord.
+    std::vector<std::string> Words;
+    /// Lookup set with the words of Words; absent until BuildHashSet runs at level set-up.
+    std::optional<std::unordered_set<std::string>> HashSet;
+    /// A second list, of names. Carried along, not used by the game.
+    std::filesystem::path NamesFile;
+    std::vector<std::string> Names;
+
+    /// Level set-up: builds HashSet from Words when it is absent or when its size differs from the
+    /// length of Words; otherwise keeps it. Returns true when it built a new set. A list that holds a
+    /// word twice therefore gets a new set at every level set-up.
+    bool BuildHashSet();
+
+    /// Whether the lookup set holds the word. Needs the set built (BuildHashSet).
+    bool Contains(std::string_view word) const;
+
+    /// The first word of Words, in array order, that is at least minLength characters long and can be
+    /// spelled from letters with each letter used at most once; none when no word fits. Logs
+    /// "Word: " and the word when it finds one. minLength of 0 or less lets every word through the
+    /// length test, the empty word included.
+    std::optional<std::string> FindAnyWord(std::string_view letters, int32_t minLength) const;
+};
+
+/// A target word and the picture that stands for it on a checkpoint.
+class WordAsset : public engine::Object {
+public:
+    /// Compared exactly with what the player submits.
+    std::string Word;
+    /// The picture file of the word, relative to the assets folder ("pictures/cat.png"); the renderer
+    /// loads it as the checkpoint image's sprite.
+    std::string Sprite;
+};
+
+/// What reading a word list found. Ok is false only when the file could not be read at all.
+struct WordListReport {
+    bool Ok = false;
+    /// Why the file could not be read, naming the file; empty when Ok.
+    std::string Error;
+    /// Lines left out because they cannot be a word (inner spaces, control characters), each reported
+    /// as "FILE:LINE: ..." in the log.
+    size_t SkippedLines = 0;
+};
+
+/// Reads a word list: one word a line, surrounding spaces and a Windows line end trimmed, blank lines
+/// ignored, no case folding. Replaces the contents of words. Never throws.
+WordListReport ReadWordList(const std::filesystem::path& file, std::vector<std::string>& words);
+
+/// Fills Words from File and Names from NamesFile (when set), clearing HashSet. On a missing or
+/// unreadable file it logs an error naming the file and leaves that list empty, so the game still
+/// runs (accepting only target words). Returns false when a file could not be read.
+bool LoadVocabulary(VocabularyAsset& asset);
+
+/// A vocabulary asset read from a word list file (and optionally a names file); see LoadVocabulary.
+std::unique_ptr<VocabularyAsset> LoadVocabularyFile(const std::filesystem::path& file,
+                                                    const std::filesystem::path& namesFile = {});
+
+}  // namespace game

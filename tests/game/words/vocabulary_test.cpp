@@ -1,0 +1,229 @@
+#include "game/words/vocabulary.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+
+using game::VocabularyAsset;
+
+namespace {
+
+VocabularyAsset Vocabulary(std::vector<std::string> words) {
+    VocabularyAsset asset;
+    asset.Words = std::move(words);
+    return asset;
+}
+
+size_t WordLogLines() {
+    size_t n = 0;
+    for (const auto& line : engine::Log::Lines()) {
+        if (line.Text.starts_with("Word: ")) {
+            ++n;
+        }
+    }
+    return n;
+}
+
+}  // namespace
+
+TEST(Vocabulary, HelloWorld) {
+    VocabularyAsset vocabulary = Vocabulary({"no", "tea", "seat"});
+    EXPECT_FALSE(vocabulary.HashSet) << "a fresh asset has no lookup set until level set-up";
+    EXPECT_TRUE(vocabulary.BuildHashSet());
+    EXPECT_TRUE(vocabulary.Contains("tea"));
+    EXPECT_FALSE(vocabulary.Contains("eat"));
+
+    engine::Log::ClearCapture();
+    EXPECT_EQ(vocabulary.FindAnyWord("etanos", 3), "tea");
+    EXPECT_TRUE(engine::Log::Contains("Word: tea", engine::LogLevel::Info));
+}
+
+struct FindCase {
+    const char* name;
+    std::vector<std::string> words;
+    const char* letters;
+    int32_t minLength;
+    std::optional<std::string> expected;
+};
+
+void PrintTo(const FindCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FindAnyWord : public testing::TestWithParam<FindCase> {};
+
+TEST_P(FindAnyWord, ReturnsFirstFitInArrayOrder) {
+    const FindCase& c = GetParam();
+    VocabularyAsset vocabulary = Vocabulary(c.words);
+    engine::Log::ClearCapture();
+
+    EXPECT_EQ(vocabulary.FindAnyWord(c.letters, c.minLength), c.expected);
+
+    if (c.expected) {
+        EXPECT_EQ(WordLogLines(), 1u);
+        EXPECT_EQ(engine::Log::Lines().back().Text, "Word: " + *c.expected);
+    } else {
+        EXPECT_EQ(WordLogLines(), 0u) << "nothing is logged when no word fits";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Vocabulary, FindAnyWord,
+    testing::Values(
+        // The first fit wins, not the longest.
+        FindCase{"FirstFitNotLongest", {"no", "tea", "seat"}, "etanos", 3, "tea"},
+        FindCase{"ShortWordsPassWithLowerMinimum", {"no", "tea", "seat"}, "etanos", 2, "no"},
+        FindCase{"MinimumAboveEveryWord", {"no", "tea", "seat"}, "etanos", 5, std::nullopt},
+        // Each letter is used at most once.
+        FindCase{"RepeatedLetterNeedsTwoTiles", {"tee"}, "etanos", 3, std::nullopt},
+        FindCase{"SecondLetterMakesRepeatFit", {"tee"}, "etanose", 3, "tee"},
+        // "onsets" takes o, n, s, e, t and then fails on its second s; "notes" needs them all back.
+        FindCase{"CountsRestoredAfterLateFailure", {"onsets", "notes"}, "etanos", 3, "notes"},
+        FindCase{
+            "CountsRestoredAfterSeveralFailures", {"sass", "toast", "nest", "stone"}, "etanos", 3, "nest"},
+        // The empty word fits any letters once the length test lets it through.
+        FindCase{"EmptyWordWithZeroMinimum", {"", "tea"}, "etanos", 0, ""},
+        FindCase{"EmptyWordWithNegativeMinimum", {"", "tea"}, "etanos", -4, ""},
+        FindCase{"EmptyWordSkippedWithMinimumOne", {"", "tea"}, "etanos", 1, "tea"},
+        FindCase{"EmptyLetters", {"a", "be"}, "", 0, std::nullopt},
+        FindCase{"NoWordFits", {"zoo", "quiz"}, "etanos", 3, std::nullopt},
+        FindCase{"EmptyVocabulary", {}, "etanos", 0, std::nullopt},
+        // Letters are compared exactly: a capital is another letter.
+        FindCase{"CapitalIsAnotherLetter", {"Tea", "tea"}, "etanos", 3, "tea"},
+        FindCase{"CapitalLettersOffered", {"tea"}, "ETANOS", 3, std::nullopt}),
+    [](const testing::TestParamInfo<FindCase>& info) { return info.param.name; });
+
+TEST(Vocabulary, FindAnyWordLeavesNoStateBetweenCalls) {
+    VocabularyAsset vocabulary = Vocabulary({"tee", "tea"});
+    EXPECT_EQ(vocabulary.FindAnyWord("etanos", 3), "tea");
+    EXPECT_EQ(vocabulary.FindAnyWord("etanose", 3), "tee");
+    EXPECT_EQ(vocabulary.FindAnyWord("etanos", 3), "tea");
+}
+
+TEST(Vocabulary, LookupSetBuiltOnceForDistinctWords) {
+    VocabularyAsset vocabulary = Vocabulary({"cat", "dog", "sun"});
+    EXPECT_TRUE(vocabulary.BuildHashSet());
+    const auto* built = &*vocabulary.HashSet;
+    for (int level = 0; level < 3; ++level) {
+        EXPECT_FALSE(vocabulary.BuildHashSet()) << "level " << level << " rebuilt a set that was whole";
+    }
+    EXPECT_EQ(&*vocabulary.HashSet, built);
+
+    // A set whose size no longer matches the words is built anew.
+    vocabulary.Words.push_back("bus");
+    EXPECT_TRUE(vocabulary.BuildHashSet());
+    EXPECT_TRUE(vocabulary.Contains("bus"));
+}
+
+TEST(Vocabulary, DuplicateWordRebuildsLookupSetEveryLevel) {
+    VocabularyAsset vocabulary = Vocabulary({"cat", "dog", "cat"});
+    for (int level = 0; level < 3; ++level) {
+        EXPECT_TRUE(vocabulary.BuildHashSet()) << "level " << level;
+        EXPECT_EQ(vocabulary.HashSet->size(), 2u);
+        EXPECT_TRUE(vocabulary.Contains("cat"));
+        EXPECT_TRUE(vocabulary.Contains("dog"));
+    }
+}
+
+TEST(Vocabulary, LookupIsCaseSensitive) {
+    VocabularyAsset lower = Vocabulary({"cat"});
+    lower.BuildHashSet();
+    EXPECT_TRUE(lower.Contains("cat"));
+    EXPECT_FALSE(lower.Contains("Cat"));
+    EXPECT_FALSE(lower.Contains("CAT"));
+
+    VocabularyAsset capital = Vocabulary({"Cat"});
+    capital.BuildHashSet();
+    EXPECT_FALSE(capital.Contains("cat"));
+    // Neither a prefix nor an extension of a word is the word.
+    EXPECT_FALSE(lower.Contains("ca"));
+    EXPECT_FALSE(lower.Contains("cats"));
+    EXPECT_FALSE(lower.Contains(""));
+}
+
+TEST(VocabularyDeathTest, ContainsBeforeTheSetIsBuiltIsAProgrammerError) {
+    VocabularyAsset vocabulary = Vocabulary({"cat"});
+    EXPECT_DEATH(vocabulary.Contains("cat"), "before BuildHashSet");
+}
+
+class WordListFile : public testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+        _dir = std::filesystem::temp_directory_path() /
+               (std::string("spelldash_vocabulary_") + info->name() + "_" +
+                std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+        std::filesystem::remove_all(_dir);
+        std::filesystem::create_directories(_dir);
+        engine::Log::ClearCapture();
+    }
+    void TearDown() override { std::filesystem::remove_all(_dir); }
+
+    std::filesystem::path Write(const std::string& name, const std::string& bytes) {
+        std::filesystem::path path = _dir / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+
+    std::filesystem::path _dir;
+};
+
+TEST_F(WordListFile, ReadsOneWordALineAndSaysWhereBadLinesAre) {
+    auto file = Write("words.txt",
+                      "\xEF\xBB\xBF"
+                      "cat\r\n  dog \n\n\t\nice cream\nsun\x01\nbus");
+    std::vector<std::string> words{"stale"};
+
+    game::WordListReport report = game::ReadWordList(file, words);
+
+    EXPECT_TRUE(report.Ok);
+    EXPECT_EQ(words, (std::vector<std::string>{"cat", "dog", "bus"}));
+    EXPECT_EQ(report.SkippedLines, 2u);
+    EXPECT_TRUE(engine::Log::Contains(file.string() + ":5: line skipped, a word cannot hold a space",
+                                      engine::LogLevel::Warning));
+    EXPECT_TRUE(engine::Log::Contains(file.string() + ":6: line skipped, a word cannot hold a control",
+                                      engine::LogLevel::Warning));
+}
+
+TEST_F(WordListFile, KeepsCaseAndOrderAsWritten) {
+    auto file = Write("words.txt", "zebra\nApple\napple\nzebra\n");
+    auto vocabulary = game::LoadVocabularyFile(file);
+    EXPECT_EQ(vocabulary->Words, (std::vector<std::string>{"zebra", "Apple", "apple", "zebra"}));
+    EXPECT_FALSE(vocabulary->HashSet);
+}
+
+TEST_F(WordListFile, MissingOrUnreadableFileIsAnErrorNamingIt) {
+    for (const std::filesystem::path& file : {_dir / "missing.txt", _dir}) {
+        engine::Log::ClearCapture();
+        auto vocabulary = std::make_unique<VocabularyAsset>();
+        vocabulary->File = file;
+        vocabulary->Words = {"stale"};
+
+        EXPECT_FALSE(game::LoadVocabulary(*vocabulary)) << file;
+        EXPECT_TRUE(vocabulary->Words.empty()) << "a failed load must not keep old words";
+        EXPECT_TRUE(engine::Log::Contains("Vocabulary: word list " + file.string(), engine::LogLevel::Error))
+            << file;
+        // The game carries on: the empty vocabulary still answers.
+        vocabulary->BuildHashSet();
+        EXPECT_FALSE(vocabulary->Contains("cat"));
+    }
+}
+
+TEST_F(WordListFile, NamesMayHoldSpacesAndAMissingNamesFileIsReported) {
+    auto words = Write("words.txt", "cat\n");
+    auto names = Write("names.txt", "Ann Lee\nBo\n");
+    auto vocabulary = game::LoadVocabularyFile(words, names);
+    EXPECT_EQ(vocabulary->Names, (std::vector<std::string>{"Ann Lee", "Bo"}));
+
+    engine::Log::ClearCapture();
+    vocabulary = game::LoadVocabularyFile(words, _dir / "no_names.txt");
+    EXPECT_EQ(vocabulary->Words, std::vector<std::string>{"cat"});
+    EXPECT_TRUE(engine::Log::Contains("names file", engine::LogLevel::Error));
+}
