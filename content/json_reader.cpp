@@ -1,0 +1,188 @@
+#include "content/json_reader.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <fmt/format.h>
+
+namespace content {
+
+namespace {
+std::string ErrorText(const std::string& file, const std::string& field, const std::string& message) {
+    if (field.empty()) {
+        return fmt::format("{}: {}", file, message);
+    }
+    return fmt::format("{}: {}: {}", file, field, message);
+}
+}  // namespace
+
+LoadError::LoadError(std::string file, std::string field, std::string message)
+    : std::runtime_error(ErrorText(file, field, message)),
+      File(std::move(file)),
+      Field(std::move(field)),
+      Message(std::move(message)) {}
+
+nlohmann::json ReadJsonFile(const std::filesystem::path& path, const std::string& fileLabel) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw LoadError(fileLabel, "", "cannot open the file (missing or unreadable)");
+    }
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    try {
+        return nlohmann::json::parse(buffer.str());
+    } catch (const nlohmann::json::parse_error& e) {
+        // nlohmann's message carries the line and column of the fault.
+        std::string what = e.what();
+        auto pos = what.find("parse error");
+        throw LoadError(
+            fileLabel, "",
+            fmt::format("not valid JSON ({})", pos == std::string::npos ? what : what.substr(pos)));
+    }
+}
+
+JsonField::JsonField(const nlohmann::json& value, std::string file, std::string path)
+    : _value(value), _file(std::move(file)), _path(std::move(path)) {}
+
+void JsonField::Fail(const std::string& message) const {
+    throw LoadError(_file, _path, message);
+}
+
+std::string JsonField::TypeName() const {
+    if (_value.is_number()) {
+        return "a number";
+    }
+    if (_value.is_string()) {
+        return "a text";
+    }
+    if (_value.is_boolean()) {
+        return "true/false";
+    }
+    if (_value.is_array()) {
+        return "an array";
+    }
+    if (_value.is_object()) {
+        return "an object";
+    }
+    return "null";
+}
+
+std::string JsonField::PathOf(std::string_view key) const {
+    return _path.empty() ? std::string(key) : fmt::format("{}.{}", _path, key);
+}
+
+bool JsonField::Has(std::string_view key) const {
+    return _value.is_object() && _value.contains(key) && !_value.at(std::string(key)).is_null();
+}
+
+JsonField JsonField::operator[](std::string_view key) const {
+    if (!_value.is_object()) {
+        Fail(fmt::format("expected an object, got {}", TypeName()));
+    }
+    auto it = _value.find(key);
+    if (it == _value.end() || it->is_null()) {
+        throw LoadError(_file, PathOf(key), "required field is missing");
+    }
+    return JsonField(*it, _file, PathOf(key));
+}
+
+JsonField JsonField::At(size_t index) const {
+    if (!_value.is_array()) {
+        Fail(fmt::format("expected an array, got {}", TypeName()));
+    }
+    if (index >= _value.size()) {
+        Fail(fmt::format("has {} elements, element {} is missing", _value.size(), index));
+    }
+    return JsonField(_value[index], _file, fmt::format("{}[{}]", _path, index));
+}
+
+std::vector<JsonField> JsonField::Elements() const {
+    if (!_value.is_array()) {
+        Fail(fmt::format("expected an array, got {}", TypeName()));
+    }
+    std::vector<JsonField> elements;
+    elements.reserve(_value.size());
+    for (size_t i = 0; i < _value.size(); ++i) {
+        elements.push_back(At(i));
+    }
+    return elements;
+}
+
+float JsonField::Float() const {
+    if (!_value.is_number()) {
+        Fail(fmt::format("expected a number, got {}", TypeName()));
+    }
+    return _value.get<float>();
+}
+
+int JsonField::Int() const {
+    if (!_value.is_number_integer()) {
+        Fail(fmt::format("expected a whole number, got {}", _value.is_number() ? _value.dump() : TypeName()));
+    }
+    auto v = _value.get<int64_t>();
+    if (v < INT32_MIN || v > INT32_MAX) {
+        Fail(fmt::format("{} does not fit a 32-bit integer", v));
+    }
+    return static_cast<int>(v);
+}
+
+bool JsonField::Bool() const {
+    if (!_value.is_boolean()) {
+        Fail(fmt::format("expected true or false, got {}", TypeName()));
+    }
+    return _value.get<bool>();
+}
+
+std::string JsonField::Text() const {
+    if (!_value.is_string()) {
+        Fail(fmt::format("expected a text, got {}", TypeName()));
+    }
+    return _value.get<std::string>();
+}
+
+glm::vec3 JsonField::Vector() const {
+    if (!_value.is_array() || _value.size() != 3) {
+        Fail(fmt::format("expected [x, y, z], got {}", _value.dump()));
+    }
+    return {At(0).Float(), At(1).Float(), At(2).Float()};
+}
+
+glm::vec4 JsonField::Colour() const {
+    if (!_value.is_array() || (_value.size() != 3 && _value.size() != 4)) {
+        Fail(fmt::format("expected a colour [r, g, b, a], got {}", _value.dump()));
+    }
+    glm::vec4 c(1.0f);
+    for (size_t i = 0; i < _value.size(); ++i) {
+        float v = At(i).Float();
+        if (v < 0.0f || v > 1.0f) {
+            At(i).Fail(fmt::format("colour channels lie between 0 and 1, got {}", v));
+        }
+        c[static_cast<int>(i)] = v;
+    }
+    return c;
+}
+
+glm::quat JsonField::Rotation() const {
+    return glm::quat(glm::radians(Vector()));
+}
+
+float JsonField::Float(std::string_view key, float fallback) const {
+    return Has(key) ? (*this)[key].Float() : fallback;
+}
+int JsonField::Int(std::string_view key, int fallback) const {
+    return Has(key) ? (*this)[key].Int() : fallback;
+}
+bool JsonField::Bool(std::string_view key, bool fallback) const {
+    return Has(key) ? (*this)[key].Bool() : fallback;
+}
+std::string JsonField::Text(std::string_view key, std::string fallback) const {
+    return Has(key) ? (*this)[key].Text() : fallback;
+}
+glm::vec3 JsonField::Vector(std::string_view key, glm::vec3 fallback) const {
+    return Has(key) ? (*this)[key].Vector() : fallback;
+}
+glm::vec4 JsonField::Colour(std::string_view key, glm::vec4 fallback) const {
+    return Has(key) ? (*this)[key].Colour() : fallback;
+}
+
+}  // namespace content

@@ -1,0 +1,37 @@
+#include "game/core/state.h"
+
+#include <array>
+#include <string>
+#include <utility>
+
+namespace game {
+
+namespace {
+constexpr std::array<std::pair<State, std::string_view>, 6> Names = {{{State::None, "None"},
+                                                                      {State::Before, "Before"},
+                                                                      {State::Waiting, "Waiting"},
+                                                                      {State::Run, "Run"},
+                                                                      {State::Win, "Win"},
+                                                                      {State::Countdown, "Countdown"}}};
+}
+
+std::string ToString(State state) {
+    for (const auto& [value, name] : Names) {
+        if (value == state) {
+            return std::string(name);
+        }
+    }
+    // Only a programming error writes such a value; the dump still shows what it was.
+    return "State(" + std::to_string(static_cast<int32_t>(state)) + ")";
+}
+
+std::optional<State> StateFromName(std::string_view name) {
+    for (const auto& [value, name2] : Names) {
+        if (name2 == name) {
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace game
