@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -226,4 +231,96 @@ TEST_F(WordListFile, NamesMayHoldSpacesAndAMissingNamesFileIsReported) {
     vocabulary = game::LoadVocabularyFile(words, _dir / "no_names.txt");
     EXPECT_EQ(vocabulary->Words, std::vector<std::string>{"cat"});
     EXPECT_TRUE(engine::Log::Contains("names file", engine::LogLevel::Error));
+}
+
+class ShippedVocabulary : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        engine::Log::ClearCapture();
+        _vocabulary = game::LoadVocabularyFile(Root() / "assets/vocabulary/words.txt");
+        _vocabulary->BuildHashSet();
+    }
+    static void TearDownTestSuite() { _vocabulary.reset(); }
+    static std::filesystem::path Root() { return SPELLDASH_SOURCE_DIR; }
+
+    static inline std::unique_ptr<VocabularyAsset> _vocabulary;
+};
+
+TEST_F(ShippedVocabulary, IsABroadSortedListOfLowerCaseWords) {
+    const auto& words = _vocabulary->Words;
+    ASSERT_GT(words.size(), 100000u);
+    EXPECT_FALSE(engine::Log::Contains("skipped")) << "the shipped list has lines that are not words";
+    EXPECT_FALSE(_vocabulary->BuildHashSet()) << "a duplicate would rebuild the lookup set at every level";
+    for (size_t i = 0; i < words.size(); ++i) {
+        const std::string& w = words[i];
+        ASSERT_GE(w.size(), 3u) << "line " << i + 1 << ": " << w;
+        ASSERT_TRUE(std::all_of(w.begin(), w.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+            << "line " << i + 1 << ": " << w;
+        if (i > 0) {
+            ASSERT_LT(words[i - 1], w) << "line " << i + 1;
+        }
+    }
+    for (const char* everyday : {"cat", "run", "word", "race", "faster", "not", "one", "line", "lie"}) {
+        EXPECT_TRUE(_vocabulary->Contains(everyday)) << everyday;
+    }
+    for (const char* notAWord : {"etc", "approx", "mph", "xiv", "grep", "dont"}) {
+        EXPECT_FALSE(_vocabulary->Contains(notAWord)) << notAWord;
+    }
+}
+
+TEST_F(ShippedVocabulary, HoldsNoBlockedWord) {
+    std::ifstream in(Root() / "tools/vocabulary/blocklist.txt");
+    ASSERT_TRUE(in);
+    size_t checked = 0;
+    for (std::string line; std::getline(in, line);) {
+        line = line.substr(0, line.find('#'));
+        std::erase_if(line, [](char c) { return c == ' ' || c == '\t' || c == '\r'; });
+        if (!line.empty()) {
+            EXPECT_FALSE(_vocabulary->Contains(line)) << line;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 50u);
+}
+
+TEST_F(ShippedVocabulary, EveryTargetWordIsAcceptedAndHasItsPicture) {
+    std::ifstream in(Root() / "assets/pictures/targets.json");
+    ASSERT_TRUE(in);
+    nlohmann::json document = nlohmann::json::parse(in);
+    const auto& targets = document.at("targets");
+    ASSERT_GE(targets.size(), 48u);
+
+    std::map<size_t, size_t> byLength;
+    for (const auto& target : targets) {
+        std::string word = target.at("word");
+        ++byLength[word.size()];
+        EXPECT_EQ(target.at("length").get<size_t>(), word.size()) << word;
+        EXPECT_TRUE(_vocabulary->Contains(word)) << word;
+
+        std::filesystem::path picture = Root() / "assets" / target.at("picture").get<std::string>();
+        std::ifstream png(picture, std::ios::binary);
+        ASSERT_TRUE(png) << picture;
+        // The PNG signature, then the IHDR chunk with the width and height (big-endian).
+        unsigned char header[24] = {};
+        png.read(reinterpret_cast<char*>(header), sizeof header);
+        ASSERT_EQ(std::string(reinterpret_cast<char*>(header) + 1, 3), "PNG") << picture;
+        unsigned width = header[16] << 24 | header[17] << 16 | header[18] << 8 | header[19];
+        unsigned height = header[20] << 24 | header[21] << 16 | header[22] << 8 | header[23];
+        EXPECT_GE(width, 64u) << picture;
+        EXPECT_EQ(width, height) << picture;
+    }
+    // Early levels ask for 3- and 4-letter words, later ones for 5- and 6-letter words.
+    for (size_t length = 3; length <= 6; ++length) {
+        EXPECT_GE(byLength[length], 8u) << "targets of " << length << " letters";
+    }
+    // The tutorial's letters must each make a pictured word.
+    auto pictured = [&](const char* letters, int32_t minLength) {
+        VocabularyAsset targetWords;
+        for (const auto& target : targets) {
+            targetWords.Words.push_back(target.at("word"));
+        }
+        return targetWords.FindAnyWord(letters, minLength);
+    };
+    EXPECT_TRUE(pictured("etanos", 3));
+    EXPECT_EQ(pictured("cilpen", 6), "pencil");
 }
