@@ -1,0 +1,51 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+namespace engine {
+
+/// What the platform plugs into the frame loop. Every hook may be empty (the headless run).
+struct FrameHooks {
+    /// Step 1: pump events and fill the primary pointer.
+    std::function<void()> Input;
+    /// Step 2: seconds of wall time since the previous frame; it may also sleep to pace the frame
+    /// rate. Ignored while Time has a fixed step; empty means 0.
+    std::function<float()> WallDelta;
+    /// Step 7: draw the frame.
+    std::function<void()> Render;
+    /// After step 8: the app flushes the settings store here.
+    std::function<void()> EndOfFrame;
+};
+
+/// Runs the engine one frame at a time, always in the same order. Headless runs (tests, benchmarks,
+/// --headless) use a fixed step, 1/60 s by default, for both clocks:
+///     engine::FrameLoop loop;
+///     loop.RunFrame();
+class FrameLoop {
+public:
+    static constexpr float DefaultStep = 1.0f / 60.0f;
+
+    /// Sets Time's fixed step (none: follow the wall clock through Hooks.WallDelta).
+    explicit FrameLoop(std::optional<float> fixedStep = DefaultStep);
+
+    FrameHooks Hooks;
+
+    /// One frame, in the order listed in frame_loop.cpp.
+    void RunFrame();
+    /// Runs frames until `frameLimit` frames have run (none: no limit) or Quit is asked for.
+    /// Returns the number of frames run.
+    long Run(std::optional<long> frameLimit = std::nullopt);
+    /// Asks Run to stop after the current frame.
+    void Quit() { _quit = true; }
+    bool QuitRequested() const { return _quit; }
+
+    /// Puts every engine facility back to its start-up state: destroys all objects, drops routines,
+    /// timers, tweens and colliders, resets the clocks. Scene and template registrations are kept.
+    static void ResetEngine();
+
+private:
+    bool _quit = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "engine/scene/component.h"
+
+namespace engine {
+
+/// A component with a lifecycle, called by the engine in the frame order:
+/// Awake (when its object first becomes active after creation or template copy), OnEnable (each
+/// time it becomes active and enabled), Start (once, just before its first Update), Update (every
+/// frame while active and enabled, step 4), OnDisable (when it stops being active or enabled, also
+/// before destruction), OnDestroy (when destroyed, if it was awake).
+/// An exception escaping one of these is written to the log and the frame goes on.
+class Behaviour : public Component {
+public:
+    Behaviour() = default;
+    /// A copy starts a fresh lifecycle: not awake, not started.
+    Behaviour(const Behaviour& other) : Component(other), _enabled(other._enabled) {}
+
+    bool Enabled() const { return _enabled; }
+    /// Switches the behaviour on or off; OnEnable / OnDisable run at once when that changes its state.
+    void SetEnabled(bool enabled);
+    /// Enabled and its object active in the hierarchy (and awake): it gets Update.
+    bool IsActiveAndEnabled() const { return _on; }
+    bool HasStarted() const { return _started; }
+
+protected:
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+private:
+    friend class GameObject;
+    friend class SceneManager;
+
+    /// Brings the lifecycle in line with the object's state: Awake, OnEnable or OnDisable as due.
+    void Refresh();
+    /// Runs OnDisable (when on) and marks the behaviour as going away, so nothing re-enables it.
+    void DisableForDestroy();
+
+    bool _enabled = true;
+    bool _awoken = false;
+    bool _on = false;
+    bool _started = false;
+    bool _dying = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,92 @@
+#include "engine/scene/game_object.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/scene/scene.h"
+
+namespace engine {
+
+GameObject::GameObject(Key, std::string name) {
+    Name = std::move(name);
+    auto transform = std::make_unique<Transform>();
+    _transform = transform.get();
+    _transform->_gameObject = this;
+    _components.push_back(std::move(transform));
+}
+
+GameObject::~GameObject() = default;
+
+GameObject& GameObject::Create(std::string name, Transform* parent) {
+    GameObject& object = SceneManager::NewObject(std::move(name));
+    if (parent != nullptr) {
+        object._transform->SetParent(parent, false);
+    }
+    return object;
+}
+
+void GameObject::SetLayer(int layer) {
+    assert(layer >= 0 && layer < 32 && "GameObject::SetLayer: layers go from 0 to 31");
+    _layer = layer;
+}
+
+bool GameObject::ActiveInHierarchy() const {
+    for (const Transform* t = _transform; t != nullptr; t = t->Parent()) {
+        if (!t->GetGameObject()._activeSelf) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void GameObject::SetActive(bool active) {
+    assert(!IsDestroyed() && "GameObject::SetActive on a destroyed object");
+    if (_activeSelf == active) {
+        return;
+    }
+    _activeSelf = active;
+    SceneManager::RefreshSubtree(*this);
+}
+
+void GameObject::DontDestroyOnLoad() {
+    GameObject& root = _transform->Root().GetGameObject();
+    if (root._scene == &SceneManager::SurvivorScene()) {
+        return;
+    }
+    auto& roots = root._scene->_roots;
+    roots.erase(std::remove(roots.begin(), roots.end(), root._transform), roots.end());
+    SceneManager::SurvivorScene()._roots.push_back(root._transform);
+    SceneManager::MoveToScene(root, SceneManager::SurvivorScene());
+}
+
+Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
+    assert(!IsDestroyed() && "AddComponent on a destroyed object");
+    assert(component && component->_gameObject == nullptr && "AddComponent needs a component of no object");
+    Component& added = *component;
+    added._gameObject = this;
+    _components.push_back(std::move(component));
+    SceneManager::Registered(added);
+    added.OnAttached();
+    if (auto* behaviour = dynamic_cast<Behaviour*>(&added); behaviour != nullptr && _lifecycleReady) {
+        behaviour->Refresh();
+    }
+    return added;
+}
+
+void Destroy(GameObject& object) {
+    if (object.IsDestroyed() || object.IsPendingDestroy()) {
+        return;
+    }
+    SceneManager::QueueDestroy(object);
+}
+
+void Destroy(Component& component) {
+    assert(dynamic_cast<Transform*>(&component) == nullptr &&
+           "Destroy(Transform): destroy the GameObject instead, a GameObject always has its Transform");
+    if (component.IsDestroyed() || component.IsPendingDestroy()) {
+        return;
+    }
+    SceneManager::QueueDestroy(component);
+}
+
+}  // namespace engine

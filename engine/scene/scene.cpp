@@ -1,0 +1,394 @@
+#include "engine/scene/scene.h"
+
+#include <algorithm>
+#include <cassert>
+#include <map>
+
+#include <fmt/format.h>
+
+#include "engine/core/log.h"
+#include "engine/scene/game_object.h"
+
+namespace engine {
+
+namespace {
+
+struct World {
+    std::unique_ptr<Scene> survivors = std::make_unique<Scene>("DontDestroyOnLoad");
+    std::unique_ptr<Scene> active = std::make_unique<Scene>("Untitled");
+    /// Every object, in creation order; destroyed ones are freed by Compact at the end of the frame.
+    std::vector<std::unique_ptr<GameObject>> objects;
+    /// Every behaviour, in creation order: the order of Start and Update.
+    std::vector<Behaviour*> behaviours;
+    /// Components destroyed on their own, kept until Compact so pointers stay valid in the frame.
+    std::vector<std::unique_ptr<Component>> graveyard;
+    std::vector<Ref<GameObject>> pendingObjects;
+    std::vector<Ref<Component>> pendingComponents;
+    std::map<std::string, SceneLoader, std::less<>> loaders;
+    std::string pendingLoad;
+    int buildDepth = 0;
+    std::vector<GameObject*> built;
+};
+
+World& W() {
+    static World world;
+    return world;
+}
+
+void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
+    out.push_back(&root);
+    for (Transform* child : root.GetTransform().Children()) {
+        CollectSubtree(child->GetGameObject(), out);
+    }
+}
+
+template <class F>
+void ForEachBehaviour(GameObject& object, F&& f) {
+    // Index walk: callbacks may add components to the object.
+    auto& components = object.Components();
+    for (size_t i = 0; i < components.size(); ++i) {
+        if (auto* b = dynamic_cast<Behaviour*>(components[i].get())) {
+            f(*b);
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<GameObject*> Scene::RootObjects() const {
+    std::vector<GameObject*> roots;
+    roots.reserve(_roots.size());
+    for (Transform* t : _roots) {
+        roots.push_back(&t->GetGameObject());
+    }
+    return roots;
+}
+
+void SceneManager::RegisterScene(std::string name, SceneLoader loader) {
+    assert(loader && "SceneManager::RegisterScene needs a loader function");
+    W().loaders[std::move(name)] = std::move(loader);
+}
+
+bool SceneManager::HasScene(std::string_view name) {
+    return W().loaders.contains(name);
+}
+
+void SceneManager::LoadScene(std::string_view name) {
+    if (!HasScene(name)) {
+        Log::Error(fmt::format("LoadScene: no scene named '{}' is registered; the current scene '{}' stays",
+                               name, W().active->Name()));
+        return;
+    }
+    W().pendingLoad = std::string(name);
+}
+
+const std::string& SceneManager::PendingLoad() {
+    return W().pendingLoad;
+}
+Scene& SceneManager::ActiveScene() {
+    return *W().active;
+}
+Scene& SceneManager::SurvivorScene() {
+    return *W().survivors;
+}
+
+std::vector<GameObject*> SceneManager::AllObjects() {
+    std::vector<GameObject*> all;
+    for (auto& o : W().objects) {
+        if (!o->IsDestroyed()) {
+            all.push_back(o.get());
+        }
+    }
+    return all;
+}
+
+size_t SceneManager::ObjectCount() {
+    return AllObjects().size();
+}
+
+void SceneManager::ReportException(const char* what, const char* message) {
+    Log::Error(fmt::format("exception in {}: {}", what, message));
+}
+
+GameObject& SceneManager::NewObject(std::string name) {
+    auto& w = W();
+    auto object = std::make_unique<GameObject>(GameObject::Key{}, std::move(name));
+    GameObject& ref = *object;
+    ref._scene = w.active.get();
+    w.active->_roots.push_back(&ref.GetTransform());
+    ref._wasActive = true;
+    if (Building()) {
+        ref._lifecycleReady = false;
+        w.built.push_back(&ref);
+    }
+    w.objects.push_back(std::move(object));
+    return ref;
+}
+
+void SceneManager::Registered(Component& component) {
+    auto& w = W();
+    if (auto* b = dynamic_cast<Behaviour*>(&component)) {
+        w.behaviours.push_back(b);
+    }
+    GameObject& object = component.GetGameObject();
+    if (Building() && object._lifecycleReady) {
+        // A component added to a live object inside a build waits with the rest of the build.
+        object._lifecycleReady = false;
+        w.built.push_back(&object);
+    }
+}
+
+bool SceneManager::Building() {
+    return W().buildDepth > 0;
+}
+
+SceneManager::BuildScope::BuildScope() {
+    ++W().buildDepth;
+}
+
+SceneManager::BuildScope::~BuildScope() {
+    auto& w = W();
+    if (--w.buildDepth > 0) {
+        return;
+    }
+    std::vector<Ref<GameObject>> built(w.built.begin(), w.built.end());
+    w.built.clear();
+    for (auto& object : built) {
+        if (object) {
+            object->_lifecycleReady = true;
+        }
+    }
+    for (auto& object : built) {
+        if (object && !object->_pendingDestroy) {
+            object->_wasActive = object->ActiveInHierarchy();
+            ForEachBehaviour(*object, [](Behaviour& b) { b.Refresh(); });
+        }
+    }
+}
+
+void SceneManager::RefreshSubtree(GameObject& root) {
+    bool active = root.ActiveInHierarchy();
+    if (root._wasActive && !active) {
+        ++root._deactivations;
+    }
+    root._wasActive = active;
+    if (root._lifecycleReady) {
+        ForEachBehaviour(root, [](Behaviour& b) { b.Refresh(); });
+    }
+    // A copy: callbacks may re-parent children.
+    std::vector<Transform*> children = root.GetTransform().Children();
+    for (Transform* child : children) {
+        RefreshSubtree(child->GetGameObject());
+    }
+}
+
+void SceneManager::MoveToScene(GameObject& root, Scene& scene) {
+    std::vector<GameObject*> tree;
+    CollectSubtree(root, tree);
+    for (GameObject* o : tree) {
+        o->_scene = &scene;
+    }
+}
+
+void SceneManager::QueueDestroy(GameObject& object) {
+    std::vector<GameObject*> tree;
+    CollectSubtree(object, tree);
+    for (GameObject* o : tree) {
+        o->_pendingDestroy = true;
+    }
+    W().pendingObjects.emplace_back(&object);
+}
+
+void SceneManager::QueueDestroy(Component& component) {
+    component._pendingDestroy = true;
+    W().pendingComponents.emplace_back(&component);
+}
+
+void SceneManager::UpdateBehaviours() {
+    auto& w = W();
+    // Behaviours made during this step wait for the next frame: the count is taken here.
+    const size_t count = w.behaviours.size();
+    auto runnable = [&](size_t i) -> Behaviour* {
+        Behaviour* b = w.behaviours[i];
+        if (b == nullptr || !b->_on || b->_pendingDestroy || b->GetGameObject()._pendingDestroy) {
+            return nullptr;
+        }
+        return b;
+    };
+    for (size_t i = 0; i < count; ++i) {
+        if (Behaviour* b = runnable(i); b != nullptr && !b->_started) {
+            b->_started = true;
+            Guard("Start", [b] { b->Start(); });
+        }
+    }
+    for (size_t i = 0; i < count; ++i) {
+        if (Behaviour* b = runnable(i); b != nullptr && b->_started) {
+            Guard("Update", [b] { b->Update(); });
+        }
+    }
+}
+
+void SceneManager::DestroyNow(GameObject& root) {
+    if (root.IsDestroyed()) {
+        return;
+    }
+    std::vector<GameObject*> tree;
+    CollectSubtree(root, tree);
+    for (GameObject* o : tree) {
+        o->_pendingDestroy = true;
+        if (o->_wasActive) {
+            ++o->_deactivations;
+            o->_wasActive = false;
+        }
+    }
+    for (GameObject* o : tree) {
+        ForEachBehaviour(*o, [](Behaviour& b) { b.DisableForDestroy(); });
+    }
+    for (GameObject* o : tree) {
+        ForEachBehaviour(*o, [](Behaviour& b) {
+            if (b._awoken) {
+                Guard("OnDestroy", [&b] { b.OnDestroy(); });
+            }
+        });
+    }
+    // Callbacks may have made children under the dying tree: they go with it, without callbacks of
+    // their own beyond OnDisable.
+    std::vector<GameObject*> finalTree;
+    CollectSubtree(root, finalTree);
+    for (GameObject* o : finalTree) {
+        ForEachBehaviour(*o, [](Behaviour& b) { b.DisableForDestroy(); });
+        for (auto& c : o->_components) {
+            c->OnDetaching();
+        }
+    }
+    for (GameObject* o : finalTree) {
+        for (auto& c : o->_components) {
+            c->MarkDestroyed();
+        }
+        o->MarkDestroyed();
+    }
+    // Unlink from whatever live parent (or scene) each object still hangs from; links inside the
+    // dead tree go with it.
+    for (GameObject* o : finalTree) {
+        Transform* parent = o->GetTransform().Parent();
+        if (parent == nullptr || !parent->GetGameObject().IsDestroyed()) {
+            auto& siblings = o->GetTransform().Siblings();
+            siblings.erase(std::remove(siblings.begin(), siblings.end(), &o->GetTransform()), siblings.end());
+        }
+    }
+}
+
+void SceneManager::DestroyNow(Component& component) {
+    if (component.IsDestroyed()) {
+        return;
+    }
+    if (auto* b = dynamic_cast<Behaviour*>(&component)) {
+        b->DisableForDestroy();
+        if (b->_awoken) {
+            Guard("OnDestroy", [b] { b->OnDestroy(); });
+        }
+    }
+    component.OnDetaching();
+    component.MarkDestroyed();
+    auto& components = component.GetGameObject()._components;
+    auto it = std::find_if(components.begin(), components.end(),
+                           [&](const std::unique_ptr<Component>& c) { return c.get() == &component; });
+    if (it != components.end()) {
+        W().graveyard.push_back(std::move(*it));
+        components.erase(it);
+    }
+}
+
+void SceneManager::Compact() {
+    auto& w = W();
+    // Behaviours first: they are still in memory, so their destroyed flag can be read.
+    std::erase_if(w.behaviours, [](Behaviour* b) { return b == nullptr || b->IsDestroyed(); });
+    std::erase_if(w.objects, [](const std::unique_ptr<GameObject>& o) { return o->IsDestroyed(); });
+    w.graveyard.clear();
+}
+
+void SceneManager::ProcessDestroys() {
+    auto& w = W();
+    // OnDestroy may destroy more: keep going until nothing is queued.
+    while (!w.pendingObjects.empty() || !w.pendingComponents.empty()) {
+        auto components = std::move(w.pendingComponents);
+        w.pendingComponents.clear();
+        for (auto& c : components) {
+            if (c) {
+                DestroyNow(*c);
+            }
+        }
+        auto objects = std::move(w.pendingObjects);
+        w.pendingObjects.clear();
+        for (auto& o : objects) {
+            if (o) {
+                DestroyNow(*o);
+            }
+        }
+    }
+}
+
+void SceneManager::DestroyScene(Scene& scene) {
+    // Teardown callbacks may create objects in the dying scene; they go too. The bound only stops a
+    // behaviour that makes a new object in every OnDestroy from hanging the load.
+    for (int round = 0; round < 100 && !scene._roots.empty(); ++round) {
+        for (GameObject* root : scene.RootObjects()) {
+            DestroyNow(*root);
+        }
+        ProcessDestroys();
+    }
+    if (!scene._roots.empty()) {
+        Log::Error(fmt::format("scene '{}': objects kept being created while it was unloaded", scene.Name()));
+        // Last resort: free them without further callbacks so no object outlives its scene.
+        for (GameObject* root : scene.RootObjects()) {
+            std::vector<GameObject*> tree;
+            CollectSubtree(*root, tree);
+            for (GameObject* o : tree) {
+                for (auto& c : o->_components) {
+                    c->MarkDestroyed();
+                }
+                o->MarkDestroyed();
+            }
+        }
+        scene._roots.clear();
+    }
+}
+
+void SceneManager::EndOfFrame() {
+    auto& w = W();
+    ProcessDestroys();
+    if (!w.pendingLoad.empty()) {
+        std::string name = std::move(w.pendingLoad);
+        w.pendingLoad.clear();
+        DestroyScene(*w.active);
+        Compact();
+        w.active = std::make_unique<Scene>(name);
+        auto it = w.loaders.find(name);
+        if (it != w.loaders.end()) {
+            // A copy: the loader may register scenes.
+            SceneLoader loader = it->second;
+            BuildScope scope;
+            Guard("scene loader", [&] { loader(*w.active); });
+        }
+        Log::Info(fmt::format("scene '{}' loaded", name));
+        ProcessDestroys();
+    }
+    Compact();
+}
+
+void SceneManager::Reset() {
+    auto& w = W();
+    assert(w.buildDepth == 0 && "SceneManager::Reset inside a build scope");
+    w.pendingLoad.clear();
+    ProcessDestroys();
+    DestroyScene(*w.active);
+    DestroyScene(*w.survivors);
+    Compact();
+    assert(w.objects.empty() && "SceneManager::Reset: objects outlived the reset");
+    w.objects.clear();
+    w.behaviours.clear();
+    w.active = std::make_unique<Scene>("Untitled");
+    w.survivors = std::make_unique<Scene>("DontDestroyOnLoad");
+}
+
+}  // namespace engine

@@ -1,0 +1,197 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "tests/engine/scene/scene_fixture.h"
+
+namespace engine::testing {
+namespace {
+
+using ::testing::ElementsAre;
+
+using Lifecycle = SceneTest;
+
+TEST_F(Lifecycle, HelloBehaviour) {
+    // Make an object, give it a behaviour, run frames, watch the calls arrive in the frame order.
+    GameObject& runner = GameObject::Create("Runner");
+    Probe& probe = runner.AddComponent<Probe>("p");
+    EXPECT_THAT(TakeCalls(), ElementsAre("p:Awake", "p:OnEnable"));
+
+    loop.RunFrame();
+    loop.RunFrame();
+    EXPECT_THAT(TakeCalls(), ElementsAre("p:Start", "p:Update", "p:Update"));
+    EXPECT_EQ(probe.Updates, 2);
+
+    runner.SetActive(false);
+    loop.RunFrame();
+    runner.SetActive(true);
+    loop.RunFrame();
+    EXPECT_THAT(TakeCalls(), ElementsAre("p:OnDisable", "p:OnEnable", "p:Update"));
+
+    Ref<Probe> ref(probe);
+    Destroy(runner);
+    EXPECT_TRUE(ref.Alive()) << "destroy is deferred to the end of the frame";
+    EXPECT_EQ(ref->Updates, 3);
+    loop.RunFrame();
+    EXPECT_FALSE(ref.Alive());
+    EXPECT_THAT(TakeCalls(), ElementsAre("p:OnDisable", "p:OnDestroy"));
+}
+
+TEST_F(Lifecycle, StartRunsOnceBeforeTheFirstUpdateOfABehaviourMadeDuringUpdate) {
+    struct Spawner : Behaviour {
+        Probe* Spawned = nullptr;
+        void Update() override {
+            if (Spawned == nullptr) {
+                Spawned = &GameObject::Create("child").AddComponent<Probe>("c");
+            }
+        }
+    };
+    auto& spawner = GameObject::Create("spawner").AddComponent<Spawner>();
+    loop.RunFrame();
+    EXPECT_THAT(TakeCalls(), ElementsAre("c:Awake", "c:OnEnable"))
+        << "no Start or Update in the frame it was made";
+    loop.RunFrame();
+    loop.RunFrame();
+    EXPECT_THAT(TakeCalls(), ElementsAre("c:Start", "c:Update", "c:Update"));
+    EXPECT_TRUE(spawner.Spawned->HasStarted());
+}
+
+TEST_F(Lifecycle, InactiveObjectsWaitForAwakeAndNeverUpdate) {
+    GameObject& parent = GameObject::Create("parent");
+    parent.SetActive(false);
+    GameObject& child = GameObject::Create("child", &parent.GetTransform());
+    Probe& probe = child.AddComponent<Probe>("c");
+    EXPECT_TRUE(child.ActiveSelf());
+    EXPECT_FALSE(child.ActiveInHierarchy());
+    loop.RunFrame();
+    EXPECT_TRUE(TakeCalls().empty());
+
+    parent.SetActive(true);
+    EXPECT_THAT(TakeCalls(), ElementsAre("c:Awake", "c:OnEnable"));
+    loop.RunFrame();
+    EXPECT_THAT(TakeCalls(), ElementsAre("c:Start", "c:Update"));
+
+    // Disabling the behaviour alone stops its Update; the object stays active.
+    probe.SetEnabled(false);
+    loop.RunFrame();
+    EXPECT_THAT(TakeCalls(), ElementsAre("c:OnDisable"));
+    EXPECT_TRUE(child.ActiveInHierarchy());
+}
+
+TEST_F(Lifecycle, ReparentingUnderAnInactiveParentDisablesAndBack) {
+    GameObject& off = GameObject::Create("off");
+    off.SetActive(false);
+    GameObject& object = GameObject::Create("object");
+    object.AddComponent<Probe>("o");
+    TakeCalls();
+    object.GetTransform().SetParent(&off.GetTransform());
+    object.GetTransform().SetParent(nullptr);
+    EXPECT_THAT(TakeCalls(), ElementsAre("o:OnDisable", "o:OnEnable"));
+}
+
+TEST_F(Lifecycle, DestroyingAParentDestroysTheWholeTreeAtTheEndOfTheFrame) {
+    GameObject& root = GameObject::Create("root");
+    GameObject& child = GameObject::Create("child", &root.GetTransform());
+    GameObject& grandchild = GameObject::Create("grandchild", &child.GetTransform());
+    GameObject& bystander = GameObject::Create("bystander");
+    root.AddComponent<Probe>("r");
+    grandchild.AddComponent<Probe>("g");
+    bystander.AddComponent<Probe>("b");
+    Ref<GameObject> childRef(child), grandchildRef(grandchild), rootRef(root);
+    loop.RunFrame();
+    TakeCalls();
+
+    Destroy(child);
+    Destroy(grandchild);  // already going with its parent: harmless
+    Destroy(child);
+    EXPECT_TRUE(child.IsPendingDestroy());
+    EXPECT_EQ(root.GetTransform().ChildCount(), 1) << "still readable until the end of the frame";
+    loop.RunFrame();
+    // The destroyed tree gets no Update in the frame of its destruction.
+    EXPECT_THAT(TakeCalls(), ElementsAre("r:Update", "b:Update", "g:OnDisable", "g:OnDestroy"));
+    EXPECT_FALSE(childRef.Alive());
+    EXPECT_FALSE(grandchildRef.Alive());
+    EXPECT_TRUE(rootRef.Alive());
+    EXPECT_EQ(root.GetTransform().ChildCount(), 0);
+
+    Destroy(root);
+    loop.RunFrame();
+    EXPECT_FALSE(rootRef.Alive());
+    EXPECT_EQ(SceneManager::ObjectCount(), 1u);
+    EXPECT_EQ(SceneManager::ActiveScene().RootCount(), 1);
+}
+
+TEST_F(Lifecycle, DestroyingOneComponentKeepsTheObject) {
+    GameObject& object = GameObject::Create("object");
+    Probe& a = object.AddComponent<Probe>("a");
+    object.AddComponent<Probe>("b");
+    Ref<Probe> aRef(a);
+    TakeCalls();
+    Destroy(a);
+    EXPECT_EQ(object.GetComponent<Probe>(), &a) << "readable until the end of the frame";
+    loop.RunFrame();
+    EXPECT_THAT(TakeCalls(), ElementsAre("b:Start", "b:Update", "a:OnDisable", "a:OnDestroy"));
+    EXPECT_FALSE(aRef.Alive());
+    ASSERT_NE(object.GetComponent<Probe>(), nullptr);
+    EXPECT_EQ(object.GetComponent<Probe>()->Tag, "b");
+}
+
+TEST_F(Lifecycle, DestroyFromOnDestroyIsHandledInTheSameFrame) {
+    struct Chain : Behaviour {
+        Ref<GameObject> Next;
+        void OnDestroy() override {
+            if (Next) {
+                Destroy(*Next);
+            }
+        }
+    };
+    GameObject& first = GameObject::Create("first");
+    GameObject& second = GameObject::Create("second");
+    first.AddComponent<Chain>().Next = Ref<GameObject>(second);
+    Ref<GameObject> secondRef(second);
+    Destroy(first);
+    loop.RunFrame();
+    EXPECT_FALSE(secondRef.Alive());
+    EXPECT_EQ(SceneManager::ObjectCount(), 0u);
+}
+
+TEST_F(Lifecycle, AnExceptionInOneUpdateIsLoggedAndTheFrameGoesOn) {
+    struct Faulty : Behaviour {
+        void Update() override { throw std::runtime_error("broken update"); }
+    };
+    GameObject::Create("faulty").AddComponent<Faulty>();
+    Probe& after = GameObject::Create("after").AddComponent<Probe>();
+    loop.RunFrame();
+    EXPECT_EQ(after.Updates, 1);
+    EXPECT_TRUE(Log::Contains("broken update", LogLevel::Error));
+}
+
+TEST_F(Lifecycle, FindsComponentsInParentsAndChildren) {
+    GameObject& root = GameObject::Create("root");
+    GameObject& hidden = GameObject::Create("hidden", &root.GetTransform());
+    GameObject& leaf = GameObject::Create("leaf", &hidden.GetTransform());
+    root.AddComponent<Probe>("root");
+    leaf.AddComponent<Probe>("leaf");
+    hidden.SetActive(false);
+
+    EXPECT_EQ(leaf.GetComponentInParent<Probe>(true)->Tag, "leaf");
+    EXPECT_EQ(hidden.GetComponentInParent<Probe>()->Tag, "root") << "an inactive object is passed over";
+    EXPECT_EQ(root.GetComponentsInChildren<Probe>().size(), 1u);
+    auto all = root.GetComponentsInChildren<Probe>(true);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[1]->Tag, "leaf");
+    EXPECT_EQ(hidden.GetComponentInChildren<Probe>(), nullptr);
+    EXPECT_EQ(hidden.GetComponentInChildren<Probe>(true)->Tag, "leaf");
+}
+
+TEST(LifecycleDeath, LayersOutOfRangeAreAProgrammerError) {
+    FrameLoop::ResetEngine();
+    GameObject& object = GameObject::Create("object");
+    object.SetLayer(31);
+    EXPECT_DEATH(object.SetLayer(32), "layers go from 0 to 31");
+    FrameLoop::ResetEngine();
+}
+
+}  // namespace
+}  // namespace engine::testing
