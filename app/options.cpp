@@ -1,0 +1,59 @@
+#include "app/options.h"
+
+#include <cstdio>
+#include <regex>
+
+#include <CLI/CLI.hpp>
+
+namespace app {
+
+std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
+    Options options;
+    CLI::App cli{"Spelldash: race the bots by making words"};
+    std::string window;
+    cli.add_flag("--headless", options.Headless, "Run without a window, sound or display (fixed time step)");
+    cli.add_option("--window", window, "Window size in window units, WIDTHxHEIGHT (default 540x960)");
+    cli.add_flag("--fullscreen", options.Fullscreen, "Fill the screen");
+    cli.add_option("--max-fps", options.MaxFps, "Frame-rate cap; 0 for uncapped (default 60)")
+        ->check(CLI::Range(0, 1000));
+    cli.add_flag("!--no-vsync", options.VSync, "Do not wait for the display's refresh");
+    cli.add_option("--frames", options.Frames, "Stop after this many frames (default: run until closed)")
+        ->check(CLI::NonNegativeNumber);
+    cli.add_option("--screenshot", options.Screenshot, "Save a PNG of the window after the last frame");
+    cli.add_option("--screenshot-at", options.ScreenshotAt, "Take the screenshot after this frame instead")
+        ->check(CLI::PositiveNumber);
+    cli.add_flag("--demo", options.Demo, "Show the renderer's test scene instead of the game");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        exitCode = cli.exit(e);
+        return std::nullopt;
+    }
+    if (!window.empty()) {
+        std::smatch m;
+        if (!std::regex_match(window, m, std::regex(R"((\d{2,5})[xX](\d{2,5}))"))) {
+            std::fprintf(stderr, "--window: expected WIDTHxHEIGHT such as 540x960, got '%s'\n",
+                         window.c_str());
+            exitCode = 1;
+            return std::nullopt;
+        }
+        options.WindowWidth = std::stoi(m[1]);
+        options.WindowHeight = std::stoi(m[2]);
+        if (options.WindowWidth < 64 || options.WindowHeight < 64 || options.WindowWidth > 16384 ||
+            options.WindowHeight > 16384) {
+            std::fprintf(stderr, "--window: each side must be between 64 and 16384, got '%s'\n",
+                         window.c_str());
+            exitCode = 1;
+            return std::nullopt;
+        }
+    }
+    if (options.ScreenshotAt > 0 && options.Screenshot.empty()) {
+        std::fprintf(stderr, "--screenshot-at needs --screenshot FILE.png\n");
+        exitCode = 1;
+        return std::nullopt;
+    }
+    exitCode = 0;
+    return options;
+}
+
+}  // namespace app

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace app {
+
+/// The executable's command line.
+struct Options {
+    bool Headless = false;
+    int WindowWidth = 540;
+    int WindowHeight = 960;
+    bool Fullscreen = false;
+    /// 0 = uncapped.
+    int MaxFps = 60;
+    bool VSync = true;
+    /// Stop after this many frames; 0 runs until the window is closed.
+    long Frames = 0;
+    std::string Screenshot;
+    /// Frame number (1-based) after which the screenshot is taken; 0 = after the last frame.
+    long ScreenshotAt = 0;
+    bool Demo = false;
+};
+
+/// Parses the command line. Returns the options, or none with `exitCode` set (0 after --help, 1 with
+/// the error printed for a bad flag).
+std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode);
+
+}  // namespace app

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+/// Where the game's read-only files live. Looked up once: the SPELLDASH_ASSETS variable, then
+/// `assets/` beside the executable or one or two folders above it (build trees), then `assets/` in the
+/// working folder.
+const std::string& AssetsDir();
+/// Overrides the lookup (tests, tools).
+void SetAssetsDir(std::string dir);
+/// `AssetsDir()/relative`.
+std::string AssetPath(std::string_view relative);
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/render_device.h"
+
+namespace engine {
+
+/// The draws of one camera pass. Opaque draws go first in the order they were added; blended draws
+/// follow, farthest from the camera first, so that sprites, lines and text blend over what is behind
+/// them. Generated geometry (sprites, lines, text) is kept in the list's own vertex arrays.
+class DrawList {
+public:
+    void Clear();
+    /// `center` is the world point the draw is sorted by.
+    void AddMesh(Mesh& mesh, int subMesh, const DrawState& state, glm::vec3 center);
+    /// Indices are relative to the given vertices.
+    void AddVertices(const std::vector<Vertex>& vertices, const std::vector<uint32_t>& indices,
+                     const DrawState& state, glm::vec3 center);
+    /// Draws everything seen from `cameraPosition` looking along `cameraForward`.
+    void Submit(RenderDevice& device, glm::vec3 cameraPosition, glm::vec3 cameraForward);
+
+    size_t Size() const { return _items.size(); }
+
+private:
+    struct Item {
+        Mesh* MeshPtr = nullptr;
+        int SubMesh = 0;
+        size_t FirstVertex = 0, VertexCount = 0, FirstIndex = 0, IndexCount = 0;
+        DrawState State;
+        glm::vec3 Center{0.0f};
+        float Depth = 0.0f;
+        size_t Order = 0;
+    };
+    std::vector<Item> _items;
+    std::vector<Vertex> _vertices;
+    std::vector<uint32_t> _indices;
+    std::vector<size_t> _order;
+};
+
+/// Appends a quad (two triangles) to vertex and index lists: corners in order bottom-left, bottom-right,
+/// top-right, top-left, with texture rectangle (u0, v0 top, u1, v1 bottom).
+void AppendQuad(std::vector<Vertex>& vertices, std::vector<uint32_t>& indices, const glm::vec3 corners[4],
+                glm::vec4 uv, glm::vec4 color, glm::vec3 normal = glm::vec3(0.0f, 0.0f, 1.0f));
+
+}  // namespace engine

@@ -1,0 +1,468 @@
+#include <algorithm>
+#include <cassert>
+#include <cstddef>
+#include <string>
+
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/log.h"
+#include "engine/render/render_device.h"
+
+namespace engine {
+
+namespace {
+
+// One shader source for desktop GL 3.3 core and GL ES 3.0; only the first lines differ.
+constexpr const char* DesktopHeader = "#version 330 core\n";
+constexpr const char* GlesHeader = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+
+constexpr const char* VertexSource = R"(
+in vec3 aPosition;
+in vec3 aNormal;
+in vec2 aUv;
+in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+constexpr const char* FragmentSource = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+uniform int uMode;
+uniform vec2 uUvScale;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform int uFog;
+uniform vec4 uFogColor;
+uniform vec2 uFogRange;
+uniform vec3 uCameraPosition;
+uniform vec4 uOutlineColor;
+uniform float uOutlineWidth;
+out vec4 fragColor;
+void main() {
+    vec4 base = uColor * vColor;
+    vec4 texel = texture(uTexture, vUv * uUvScale);
+    vec4 color;
+    if (uMode == 2) {
+        float d = texel.a;
+        float w = max(fwidth(d) * 0.75, 0.002);
+        float fill = smoothstep(0.5 - w, 0.5 + w, d);
+        if (uOutlineWidth > 0.0) {
+            float edge = 0.5 - uOutlineWidth;
+            float outer = smoothstep(edge - w, edge + w, d);
+            vec3 rgb = mix(uOutlineColor.rgb, base.rgb, fill);
+            color = vec4(rgb, max(fill, outer * uOutlineColor.a) * base.a);
+        } else {
+            color = vec4(base.rgb, base.a * fill);
+        }
+    } else {
+        color = base * texel;
+        if (uMode == 0) {
+            vec3 n = normalize(vNormal);
+            if (!gl_FrontFacing) {
+                n = -n;
+            }
+            // Hemisphere ambient (sky above, a darker ground below) plus a wrapped diffuse term keeps
+            // shadowed sides readable and soft.
+            vec3 ambient = mix(uAmbient * 0.55, uAmbient, n.y * 0.5 + 0.5);
+            float diffuse = max(dot(n, -uLightDirection) * 0.8 + 0.2, 0.0);
+            color.rgb *= ambient + uLightColor * diffuse;
+        }
+    }
+    if (color.a < 0.004) {
+        discard;
+    }
+    if (uFog == 1) {
+        float dist = length(vWorld - uCameraPosition);
+        float f = clamp((uFogRange.y - dist) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+        color.rgb = mix(uFogColor.rgb, color.rgb, f);
+    }
+    fragColor = color;
+}
+)";
+
+enum Attribute : GLuint { PositionAttr = 0, NormalAttr = 1, UvAttr = 2, ColorAttr = 3 };
+
+void SetupVertexLayout() {
+    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+    glEnableVertexAttribArray(PositionAttr);
+    glVertexAttribPointer(PositionAttr, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, Position)));
+    glEnableVertexAttribArray(NormalAttr);
+    glVertexAttribPointer(NormalAttr, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, Normal)));
+    glEnableVertexAttribArray(UvAttr);
+    glVertexAttribPointer(UvAttr, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, Uv)));
+    glEnableVertexAttribArray(ColorAttr);
+    glVertexAttribPointer(ColorAttr, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, Color)));
+}
+
+/// GPU objects die with their mesh or texture; once the device (and its context) is gone the handles
+/// are simply forgotten.
+using Alive = std::shared_ptr<bool>;
+
+struct GpuMesh {
+    Alive DeviceAlive;
+    GLuint Vao = 0, Vbo = 0, Ibo = 0;
+    uint64_t Version = ~0ull;
+    ~GpuMesh() {
+        if (DeviceAlive && *DeviceAlive) {
+            glDeleteVertexArrays(1, &Vao);
+            glDeleteBuffers(1, &Vbo);
+            glDeleteBuffers(1, &Ibo);
+        }
+    }
+};
+
+struct GpuTexture {
+    Alive DeviceAlive;
+    GLuint Id = 0;
+    uint64_t Version = ~0ull;
+    ~GpuTexture() {
+        if (DeviceAlive && *DeviceAlive) {
+            glDeleteTextures(1, &Id);
+        }
+    }
+};
+
+GLuint Compile(GLenum kind, const std::string& source, std::string* error) {
+    GLuint shader = glCreateShader(kind);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
+        *error = std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+class GlDevice final : public RenderDevice {
+public:
+    ~GlDevice() override {
+        *_alive = false;
+        glDeleteProgram(_program);
+        glDeleteVertexArrays(1, &_dynamicVao);
+        glDeleteBuffers(1, &_dynamicVbo);
+        glDeleteBuffers(1, &_dynamicIbo);
+    }
+
+    bool Init(bool gles, std::string* error) {
+        const std::string header = gles ? GlesHeader : DesktopHeader;
+        GLuint vs = Compile(GL_VERTEX_SHADER, header + VertexSource, error);
+        if (vs == 0) {
+            return false;
+        }
+        GLuint fs = Compile(GL_FRAGMENT_SHADER, header + FragmentSource, error);
+        if (fs == 0) {
+            glDeleteShader(vs);
+            return false;
+        }
+        _program = glCreateProgram();
+        glAttachShader(_program, vs);
+        glAttachShader(_program, fs);
+        glBindAttribLocation(_program, PositionAttr, "aPosition");
+        glBindAttribLocation(_program, NormalAttr, "aNormal");
+        glBindAttribLocation(_program, UvAttr, "aUv");
+        glBindAttribLocation(_program, ColorAttr, "aColor");
+        glLinkProgram(_program);
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+        GLint ok = 0;
+        glGetProgramiv(_program, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            char log[2048] = {};
+            glGetProgramInfoLog(_program, sizeof(log), nullptr, log);
+            *error = std::string("shader link: ") + log;
+            return false;
+        }
+        glUseProgram(_program);
+        auto loc = [&](const char* name) { return glGetUniformLocation(_program, name); };
+        _uModel = loc("uModel");
+        _uViewProjection = loc("uViewProjection");
+        _uNormalMatrix = loc("uNormalMatrix");
+        _uColor = loc("uColor");
+        _uMode = loc("uMode");
+        _uUvScale = loc("uUvScale");
+        _uLightDirection = loc("uLightDirection");
+        _uLightColor = loc("uLightColor");
+        _uAmbient = loc("uAmbient");
+        _uFog = loc("uFog");
+        _uFogColor = loc("uFogColor");
+        _uFogRange = loc("uFogRange");
+        _uCameraPosition = loc("uCameraPosition");
+        _uOutlineColor = loc("uOutlineColor");
+        _uOutlineWidth = loc("uOutlineWidth");
+        glUniform1i(loc("uTexture"), 0);
+
+        glGenVertexArrays(1, &_dynamicVao);
+        glGenBuffers(1, &_dynamicVbo);
+        glGenBuffers(1, &_dynamicIbo);
+        glBindVertexArray(_dynamicVao);
+        glBindBuffer(GL_ARRAY_BUFFER, _dynamicVbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _dynamicIbo);
+        SetupVertexLayout();
+        glBindVertexArray(0);
+
+        _white = Texture::Solid(glm::vec4(1.0f));
+        glActiveTexture(GL_TEXTURE0);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        return true;
+    }
+
+    const char* Name() const override { return "opengl"; }
+
+    void BeginFrame(glm::ivec2 size) override {
+        _stats = {};
+        _size = size;
+        glViewport(0, 0, size.x, size.y);
+        glUseProgram(_program);
+        glDepthMask(GL_TRUE);
+        _depthWrite = true;
+    }
+
+    void Clear(const glm::vec4* color, bool depth) override {
+        ++_stats.Clears;
+        GLbitfield bits = 0;
+        if (color != nullptr) {
+            glClearColor(color->r, color->g, color->b, color->a);
+            bits |= GL_COLOR_BUFFER_BIT;
+        }
+        if (depth) {
+            glDepthMask(GL_TRUE);
+            _depthWrite = true;
+            bits |= GL_DEPTH_BUFFER_BIT;
+        }
+        if (bits != 0) {
+            glClear(bits);
+        }
+    }
+
+    void SetView(const ViewState& view) override {
+        glm::mat4 vp = view.Projection * view.View;
+        glUniformMatrix4fv(_uViewProjection, 1, GL_FALSE, glm::value_ptr(vp));
+        glUniform3fv(_uLightDirection, 1, glm::value_ptr(view.LightDirection));
+        glUniform3fv(_uLightColor, 1, glm::value_ptr(view.LightColor));
+        glUniform3fv(_uAmbient, 1, glm::value_ptr(view.Ambient));
+        glUniform4fv(_uFogColor, 1, glm::value_ptr(view.FogColor));
+        glUniform2f(_uFogRange, view.FogStart, view.FogEnd);
+        glUniform3fv(_uCameraPosition, 1, glm::value_ptr(view.CameraPosition));
+        _fogEnabled = view.FogEnabled;
+    }
+
+    void DrawMesh(Mesh& mesh, int subMesh, const DrawState& state) override {
+        if (mesh.Indices.empty()) {
+            return;
+        }
+        auto* gpu = Upload(mesh);
+        Apply(state);
+        SubMesh range = mesh.GetSubMesh(subMesh);
+        glBindVertexArray(gpu->Vao);
+        glDrawElements(
+            GL_TRIANGLES, static_cast<GLsizei>(range.IndexCount), GL_UNSIGNED_INT,
+            reinterpret_cast<const void*>(static_cast<uintptr_t>(range.FirstIndex) * sizeof(uint32_t)));
+        ++_stats.DrawCalls;
+        _stats.Triangles += static_cast<int>(range.IndexCount / 3);
+    }
+
+    void DrawVertices(const Vertex* vertices, size_t vertexCount, const uint32_t* indices, size_t indexCount,
+                      const DrawState& state) override {
+        if (indexCount == 0) {
+            return;
+        }
+        Apply(state);
+        glBindVertexArray(_dynamicVao);
+        // Orphaning the buffers each draw lets the driver keep the previous contents for frames in flight.
+        glBindBuffer(GL_ARRAY_BUFFER, _dynamicVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount * sizeof(Vertex)), vertices,
+                     GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _dynamicIbo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount * sizeof(uint32_t)), indices,
+                     GL_STREAM_DRAW);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT, nullptr);
+        ++_stats.DrawCalls;
+        _stats.Triangles += static_cast<int>(indexCount / 3);
+    }
+
+    void EndFrame() override { glBindVertexArray(0); }
+
+    bool ReadPixels(std::vector<uint8_t>& rgba, glm::ivec2& size) override {
+        GLint viewport[4] = {};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        size = {viewport[2], viewport[3]};
+        if (size.x <= 0 || size.y <= 0) {
+            return false;
+        }
+        const size_t row = static_cast<size_t>(size.x) * 4;
+        std::vector<uint8_t> flipped(row * static_cast<size_t>(size.y));
+        glFinish();
+        glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+        rgba.resize(flipped.size());
+        for (int y = 0; y < size.y; ++y) {
+            std::copy_n(flipped.data() + static_cast<size_t>(size.y - 1 - y) * row, row,
+                        rgba.data() + static_cast<size_t>(y) * row);
+        }
+        // The framebuffer's own alpha is whatever blending left there; a screenshot is opaque.
+        for (size_t i = 3; i < rgba.size(); i += 4) {
+            rgba[i] = 255;
+        }
+        return glGetError() == GL_NO_ERROR;
+    }
+
+private:
+    GpuMesh* Upload(Mesh& mesh) {
+        auto* gpu = static_cast<GpuMesh*>(mesh.GpuData.get());
+        if (gpu == nullptr || !gpu->DeviceAlive || !*gpu->DeviceAlive || gpu->DeviceAlive != _alive) {
+            auto fresh = std::make_shared<GpuMesh>();
+            fresh->DeviceAlive = _alive;
+            glGenVertexArrays(1, &fresh->Vao);
+            glGenBuffers(1, &fresh->Vbo);
+            glGenBuffers(1, &fresh->Ibo);
+            glBindVertexArray(fresh->Vao);
+            glBindBuffer(GL_ARRAY_BUFFER, fresh->Vbo);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, fresh->Ibo);
+            SetupVertexLayout();
+            gpu = fresh.get();
+            mesh.GpuData = std::move(fresh);
+        }
+        if (gpu->Version != mesh.Version()) {
+            glBindVertexArray(gpu->Vao);
+            glBindBuffer(GL_ARRAY_BUFFER, gpu->Vbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Vertices.size() * sizeof(Vertex)),
+                         mesh.Vertices.data(), GL_STATIC_DRAW);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu->Ibo);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(mesh.Indices.size() * sizeof(uint32_t)), mesh.Indices.data(),
+                         GL_STATIC_DRAW);
+            gpu->Version = mesh.Version();
+        }
+        return gpu;
+    }
+
+    GLuint Bind(const Texture& texture) {
+        auto* gpu = static_cast<GpuTexture*>(texture.GpuData.get());
+        // GpuData is cache state, so a const texture may still get its upload.
+        auto& slot = const_cast<Texture&>(texture).GpuData;
+        if (gpu == nullptr || gpu->DeviceAlive != _alive) {
+            auto fresh = std::make_shared<GpuTexture>();
+            fresh->DeviceAlive = _alive;
+            glGenTextures(1, &fresh->Id);
+            gpu = fresh.get();
+            slot = std::move(fresh);
+        }
+        glBindTexture(GL_TEXTURE_2D, gpu->Id);
+        if (gpu->Version != texture.Version()) {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.Width, texture.Height, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, texture.Pixels.data());
+            const GLint wrap = texture.Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+            if (texture.Smooth) {
+                glGenerateMipmap(GL_TEXTURE_2D);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            } else {
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            }
+            gpu->Version = texture.Version();
+        }
+        return gpu->Id;
+    }
+
+    void Apply(const DrawState& s) {
+        const Texture& texture = s.Texture != nullptr ? *s.Texture : *_white;
+        Bind(texture);
+        glUniformMatrix4fv(_uModel, 1, GL_FALSE, glm::value_ptr(s.Model));
+        glm::mat3 normal = glm::inverseTranspose(glm::mat3(s.Model));
+        glUniformMatrix3fv(_uNormalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
+        glUniform4fv(_uColor, 1, glm::value_ptr(s.Color));
+        glUniform1i(_uMode, static_cast<int>(s.Mode == ShadeMode::Lit     ? 0
+                                             : s.Mode == ShadeMode::Unlit ? 1
+                                                                          : 2));
+        glUniform2fv(_uUvScale, 1, glm::value_ptr(s.UvScale));
+        glUniform1i(_uFog, s.Fog && _fogEnabled ? 1 : 0);
+        glUniform4fv(_uOutlineColor, 1, glm::value_ptr(s.OutlineColor));
+        glUniform1f(_uOutlineWidth, s.OutlineWidth);
+        Toggle(GL_BLEND, s.Blend, _blend);
+        if (s.Blend) {
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        }
+        Toggle(GL_DEPTH_TEST, s.DepthTest, _depthTest);
+        Toggle(GL_CULL_FACE, s.CullBack, _cull);
+        if (s.DepthWrite != _depthWrite) {
+            glDepthMask(s.DepthWrite ? GL_TRUE : GL_FALSE);
+            _depthWrite = s.DepthWrite;
+        }
+    }
+
+    static void Toggle(GLenum cap, bool on, int& current) {
+        if (current != static_cast<int>(on)) {
+            if (on) {
+                glEnable(cap);
+            } else {
+                glDisable(cap);
+            }
+            current = on;
+        }
+    }
+
+    Alive _alive = std::make_shared<bool>(true);
+    GLuint _program = 0;
+    GLint _uModel = -1, _uViewProjection = -1, _uNormalMatrix = -1, _uColor = -1, _uMode = -1, _uUvScale = -1;
+    GLint _uLightDirection = -1, _uLightColor = -1, _uAmbient = -1, _uFog = -1, _uFogColor = -1,
+          _uFogRange = -1;
+    GLint _uCameraPosition = -1, _uOutlineColor = -1, _uOutlineWidth = -1;
+    GLuint _dynamicVao = 0, _dynamicVbo = 0, _dynamicIbo = 0;
+    std::shared_ptr<Texture> _white;
+    glm::ivec2 _size{0};
+    bool _fogEnabled = false;
+    bool _depthWrite = true;
+    int _blend = -1, _depthTest = -1, _cull = -1;
+};
+
+}  // namespace
+
+std::unique_ptr<RenderDevice> CreateGlDevice(bool gles, std::string* error) {
+    auto device = std::make_unique<GlDevice>();
+    std::string message;
+    if (!device->Init(gles, &message)) {
+        if (error != nullptr) {
+            *error = message;
+        }
+        return nullptr;
+    }
+    Log::Info(std::string("renderer: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", " +
+              reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    return device;
+}
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+#include "engine/render/mesh.h"
+
+#include <cassert>
+
+namespace engine {
+
+SubMesh Mesh::GetSubMesh(int index) const {
+    if (SubMeshes.empty()) {
+        assert(index == 0 && "Mesh::GetSubMesh: index out of range for a mesh without sub-meshes");
+        return SubMesh{0, static_cast<uint32_t>(Indices.size())};
+    }
+    assert(index >= 0 && index < static_cast<int>(SubMeshes.size()) &&
+           "Mesh::GetSubMesh: index out of range");
+    return SubMeshes[static_cast<size_t>(index)];
+}
+
+void Mesh::MarkChanged() {
+    ++_version;
+    if (Vertices.empty()) {
+        _bounds = {};
+        return;
+    }
+    _bounds.Min = _bounds.Max = Vertices.front().Position;
+    for (const auto& v : Vertices) {
+        _bounds.Min = glm::min(_bounds.Min, v.Position);
+        _bounds.Max = glm::max(_bounds.Max, v.Position);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/object.h"
+
+namespace engine {
+
+/// The one vertex layout every draw uses: meshes, sprites, lines, text and the UI.
+struct Vertex {
+    glm::vec3 Position{0.0f};
+    glm::vec3 Normal{0.0f, 1.0f, 0.0f};
+    glm::vec2 Uv{0.0f};
+    glm::vec4 Color{1.0f};
+};
+
+/// A range of a mesh's index list drawn with one material.
+struct SubMesh {
+    uint32_t FirstIndex = 0;
+    uint32_t IndexCount = 0;
+};
+
+/// Axis-aligned box in the mesh's own space.
+struct Bounds {
+    glm::vec3 Min{0.0f};
+    glm::vec3 Max{0.0f};
+    glm::vec3 Center() const { return (Min + Max) * 0.5f; }
+};
+
+/// Triangle geometry on the CPU; the render device uploads it on first use and again after
+/// MarkChanged. Shared between renderers through shared_ptr.
+class Mesh : public Object {
+public:
+    std::vector<Vertex> Vertices;
+    std::vector<uint32_t> Indices;
+    /// Empty means one sub-mesh covering every index.
+    std::vector<SubMesh> SubMeshes;
+
+    int SubMeshCount() const { return SubMeshes.empty() ? 1 : static_cast<int>(SubMeshes.size()); }
+    SubMesh GetSubMesh(int index) const;
+    Bounds GetBounds() const { return _bounds; }
+
+    /// Call after editing the vertex or index lists: recomputes the bounds and re-uploads.
+    void MarkChanged();
+    uint64_t Version() const { return _version; }
+
+    /// Opaque per-backend GPU data, owned by the mesh so it goes away with it.
+    std::shared_ptr<void> GpuData;
+
+private:
+    Bounds _bounds;
+    uint64_t _version = 0;
+};
+
+}  // namespace engine

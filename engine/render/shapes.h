@@ -1,0 +1,24 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/render/texture.h"
+
+namespace engine {
+
+/// Small generated textures the UI and the fallbacks draw with.
+namespace Shapes {
+
+/// 1 x 1 white.
+const std::shared_ptr<Texture>& White();
+/// A white disc with a smooth edge filling the texture; its quarters are the corners of rounded
+/// rectangles.
+const std::shared_ptr<Texture>& Disc();
+/// A white disc fading out towards its edge, for soft shadows.
+const std::shared_ptr<Texture>& SoftDisc();
+/// Edge length of the disc textures in pixels.
+constexpr int DiscSize = 128;
+
+}  // namespace Shapes
+
+}  // namespace engine

@@ -1,0 +1,49 @@
+#include "engine/render/texture.h"
+
+#include <cassert>
+#include <cstring>
+
+#include <stb_image.h>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+std::shared_ptr<Texture> Texture::Load(const std::string& path, std::string* error) {
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    if (data == nullptr) {
+        const char* reason = stbi_failure_reason();
+        if (error != nullptr) {
+            *error = "can't load image '" + path + "': " + (reason != nullptr ? reason : "unknown error");
+        }
+        return nullptr;
+    }
+    std::vector<uint8_t> pixels(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    stbi_image_free(data);
+    auto texture = FromPixels(w, h, std::move(pixels));
+    texture->Name = path;
+    return texture;
+}
+
+std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<uint8_t> rgba) {
+    assert(width > 0 && height > 0 && "Texture::FromPixels: empty size");
+    assert(rgba.size() == static_cast<size_t>(width) * static_cast<size_t>(height) * 4 &&
+           "Texture::FromPixels: pixel count does not match the size");
+    auto texture = std::make_shared<Texture>();
+    texture->Width = width;
+    texture->Height = height;
+    texture->Pixels = std::move(rgba);
+    return texture;
+}
+
+std::shared_ptr<Texture> Texture::Solid(glm::vec4 color) {
+    glm::vec4 c = glm::clamp(color, 0.0f, 1.0f) * 255.0f + 0.5f;
+    auto texture = FromPixels(1, 1,
+                              {static_cast<uint8_t>(c.r), static_cast<uint8_t>(c.g),
+                               static_cast<uint8_t>(c.b), static_cast<uint8_t>(c.a)});
+    texture->Smooth = false;
+    return texture;
+}
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/object.h"
+
+namespace engine {
+
+/// An RGBA8 image, rows top to bottom. The render device uploads it on first use and again after
+/// MarkChanged.
+class Texture : public Object {
+public:
+    int Width = 0;
+    int Height = 0;
+    std::vector<uint8_t> Pixels;
+    /// Linear filtering with mipmaps when true, nearest when false.
+    bool Smooth = true;
+    /// Repeat outside 0..1 when true (road stripes), clamp otherwise.
+    bool Repeat = false;
+
+    /// Loads a PNG (or any format stb_image reads). On failure returns null and sets `error` to a message
+    /// naming the file and the reason.
+    static std::shared_ptr<Texture> Load(const std::string& path, std::string* error = nullptr);
+    static std::shared_ptr<Texture> FromPixels(int width, int height, std::vector<uint8_t> rgba);
+    /// A 1 x 1 texture of one colour.
+    static std::shared_ptr<Texture> Solid(glm::vec4 color);
+
+    void MarkChanged() { ++_version; }
+    uint64_t Version() const { return _version; }
+
+    std::shared_ptr<void> GpuData;
+
+private:
+    uint64_t _version = 0;
+};
+
+}  // namespace engine
