@@ -1,0 +1,12 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+namespace game {
+
+/// The `Analytics` section of the state dump: every call the stand-in kits received, in order, as
+/// {"Kit": "analytics" | "social" | "attribution", "Operation", "Arguments", "Parameters" (when sent,
+/// as [key, value] pairs in order)}. An empty array before the services started.
+nlohmann::json DumpAnalytics();
+
+}  // namespace game

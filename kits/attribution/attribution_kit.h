@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "kits/common/kit_journal.h"
+
+namespace kits {
+
+/// The install-attribution kit: one instance per API key, which reports the app's launch when connected.
+class IAttributionKit {
+public:
+    virtual ~IAttributionKit() = default;
+    /// Reports the app's launch to the attribution service; nothing comes back.
+    virtual void Connect() = 0;
+    /// False when the instance was asked for with a malformed key: it then does nothing.
+    virtual bool IsInitialized() const = 0;
+};
+
+/// Our stand-in: records the launch in the journal under the kit name "attribution". The key is checked
+/// for its form and only ever recorded or logged masked.
+class LocalAttributionKit final : public IAttributionKit {
+public:
+    /// The kit's get-instance operation. A malformed key gives an error line in the log and an instance
+    /// that stays uninitialised.
+    static std::shared_ptr<LocalAttributionKit> GetInstance(std::string_view apiKey,
+                                                            std::shared_ptr<KitJournal> journal);
+
+    void Connect() override;
+    bool IsInitialized() const override { return _initialized; }
+    /// The key as it may be shown: all but its last 4 characters masked.
+    const std::string& MaskedKey() const { return _maskedKey; }
+
+    static constexpr const char* KitName = "attribution";
+
+    LocalAttributionKit(std::string maskedKey, bool initialized, std::shared_ptr<KitJournal> journal);
+
+private:
+    std::string _maskedKey;
+    bool _initialized;
+    std::shared_ptr<KitJournal> _journal;
+};
+
+}  // namespace kits
