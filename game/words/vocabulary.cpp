@@ -2,12 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "engine/core/log.h"
@@ -36,6 +36,15 @@ std::string_view Trim(std::string_view text) {
 // A word is what a player can spell from tiles: no spaces and no control characters. Anything else
 // (letters of any script, in UTF-8) is left to the list's author. Names may hold spaces.
 const char* WhyNotAnEntry(std::string_view entry, bool allowSpaces) {
+    // Fast pass without early exit (the compiler vectorises it): nearly every line is clean.
+    bool suspect = false;
+    for (char c : entry) {
+        auto byte = static_cast<unsigned char>(c);
+        suspect |= (byte <= 0x20) | (byte == 0x7f);
+    }
+    if (!suspect) {
+        return nullptr;
+    }
     for (char c : entry) {
         auto byte = static_cast<unsigned char>(c);
         if (!allowSpaces && (byte == ' ' || byte == '\t')) {
@@ -46,6 +55,28 @@ const char* WhyNotAnEntry(std::string_view entry, bool allowSpaces) {
         }
     }
     return nullptr;
+}
+
+// FNV-1a, then a final mix so that both halves of the result are well spread: the high half picks the
+// slot, the low half is kept in the slot to skip most string compares.
+uint64_t HashWord(std::string_view word) {
+    uint64_t h = 14695981039346656037ull;
+    for (char c : word) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ull;
+    }
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    return h;
+}
+
+inline void Prefetch(const void* address) {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
 }
 
 std::string Shown(const std::filesystem::path& file) {
@@ -67,8 +98,17 @@ bool ReadWhole(const std::filesystem::path& file, std::string& text, std::string
         error = fmt::format("cannot open {}: {}", Shown(file), std::strerror(errno));
         return false;
     }
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
+    // One read of the whole file: the shipped list is about a megabyte and is read at start-up.
+    in.seekg(0, std::ios::end);
+    std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size < 0) {
+        error = fmt::format("cannot read {}", Shown(file));
+        return false;
+    }
+    text.resize(static_cast<size_t>(size));
+    in.read(text.data(), size);
+    if (in.gcount() != size) {
         error = fmt::format("cannot read {}", Shown(file));
         return false;
     }
@@ -77,21 +117,79 @@ bool ReadWhole(const std::filesystem::path& file, std::string& text, std::string
 
 }  // namespace
 
-bool VocabularyAsset::BuildHashSet() {
-    if (HashSet && HashSet->size() == Words.size()) {
+WordSet::WordSet(const std::vector<std::string>& words) {
+    size_t chars = 0;
+    for (const std::string& w : words) {
+        chars += w.size();
+    }
+    assert(chars < EmptySlot && words.size() < EmptySlot / 2 && "WordSet: word list too large");
+    _chars.reserve(chars);
+    // A power of two at least twice the number of words keeps linear probes short.
+    size_t capacity = 16;
+    while (capacity < words.size() * 2) {
+        capacity *= 2;
+    }
+    _slots.resize(capacity);
+    // The table is megabytes and every insert lands somewhere random in it; hashing a batch ahead and
+    // prefetching its slots hides most of the cache misses.
+    constexpr size_t Batch = 16;
+    uint64_t hashes[Batch];
+    for (size_t i = 0; i < words.size(); ++i) {
+        size_t b = i % Batch;
+        if (b == 0) {
+            for (size_t k = 0; k < Batch && i + k < words.size(); ++k) {
+                hashes[k] = HashWord(words[i + k]);
+                Prefetch(&_slots[static_cast<size_t>(hashes[k] >> 32) & (capacity - 1)]);
+            }
+        }
+        const std::string& w = words[i];
+        uint64_t hash = hashes[b];
+        const Slot* found = Find(w, hash);
+        if (found->Offset != EmptySlot) {
+            continue;  // a duplicate
+        }
+        Slot& slot = _slots[static_cast<size_t>(found - _slots.data())];
+        slot.Hash = static_cast<uint32_t>(hash);
+        slot.Offset = static_cast<uint32_t>(_chars.size());
+        slot.Length = static_cast<uint32_t>(w.size());
+        _chars += w;
+        ++_size;
+    }
+}
+
+const WordSet::Slot* WordSet::Find(std::string_view word, uint64_t hash) const {
+    size_t mask = _slots.size() - 1;
+    auto shortHash = static_cast<uint32_t>(hash);
+    for (size_t i = static_cast<size_t>(hash >> 32) & mask;; i = (i + 1) & mask) {
+        const Slot& slot = _slots[i];
+        if (slot.Offset == EmptySlot) {
+            return &slot;
+        }
+        if (slot.Hash == shortHash && slot.Length == word.size() &&
+            std::string_view(_chars).substr(slot.Offset, slot.Length) == word) {
+            return &slot;
+        }
+    }
+}
+
+bool WordSet::Contains(std::string_view word) const {
+    if (_slots.empty()) {
         return false;
     }
-    std::unordered_set<std::string> set;
-    set.reserve(Words.size());
-    set.insert(Words.begin(), Words.end());
-    HashSet = std::move(set);
+    return Find(word, HashWord(word))->Offset != EmptySlot;
+}
+
+bool VocabularyAsset::BuildHashSet() {
+    if (HashSet && HashSet->Size() == Words.size()) {
+        return false;
+    }
+    HashSet.emplace(Words);
     return true;
 }
 
 bool VocabularyAsset::Contains(std::string_view word) const {
     assert(HashSet && "VocabularyAsset::Contains before BuildHashSet: level set-up builds the lookup set");
-    // One hash lookup; the set's key type needs a std::string.
-    return HashSet->contains(std::string(word));
+    return HashSet->Contains(word);
 }
 
 std::optional<std::string> VocabularyAsset::FindAnyWord(std::string_view letters, int32_t minLength) const {
@@ -140,6 +238,7 @@ WordListReport ReadLines(const std::filesystem::path& file, std::vector<std::str
     if (rest.starts_with("\xEF\xBB\xBF")) {
         rest.remove_prefix(3);  // a byte order mark left by some editors
     }
+    words.reserve(static_cast<size_t>(std::count(rest.begin(), rest.end(), '\n')) + 1);
     size_t lineNumber = 0;
     while (!rest.empty()) {
         ++lineNumber;

@@ -6,12 +6,40 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/core/object.h"
 
 namespace game {
+
+/// The vocabulary's lookup set: a set of distinct words that answers "is this a word?" with one hash
+/// probe. It owns a copy of its words in one block, so building it for the whole shipped list takes a
+/// few milliseconds instead of one allocation per word.
+class WordSet {
+public:
+    WordSet() = default;
+    /// The distinct words of words; a word given twice is held once.
+    explicit WordSet(const std::vector<std::string>& words);
+
+    bool Contains(std::string_view word) const;
+    /// Number of distinct words.
+    size_t Size() const { return _size; }
+    bool Empty() const { return _size == 0; }
+
+private:
+    struct Slot {
+        uint32_t Hash = 0;
+        uint32_t Offset = EmptySlot;
+        uint32_t Length = 0;
+    };
+    static constexpr uint32_t EmptySlot = UINT32_MAX;
+
+    const Slot* Find(std::string_view word, uint64_t hash) const;
+
+    std::string _chars;
+    std::vector<Slot> _slots;
+    size_t _size = 0;
+};
 
 /// The words the game accepts from the player. Shared by every level and kept for the whole process,
 /// so the lookup set, once built, stays with it from level to level.
@@ -25,7 +53,7 @@ public:
     /// The vocabulary in file order. The order matters to FindAnyWord.
     std::vector<std::string> Words;
     /// Lookup set with the words of Words; absent until BuildHashSet runs at level set-up.
-    std::optional<std::unordered_set<std::string>> HashSet;
+    std::optional<WordSet> HashSet;
     /// A second list, of names. Carried along, not used by the game.
     std::filesystem::path NamesFile;
     std::vector<std::string> Names;

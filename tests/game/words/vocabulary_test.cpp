@@ -131,7 +131,7 @@ TEST(Vocabulary, DuplicateWordRebuildsLookupSetEveryLevel) {
     VocabularyAsset vocabulary = Vocabulary({"cat", "dog", "cat"});
     for (int level = 0; level < 3; ++level) {
         EXPECT_TRUE(vocabulary.BuildHashSet()) << "level " << level;
-        EXPECT_EQ(vocabulary.HashSet->size(), 2u);
+        EXPECT_EQ(vocabulary.HashSet->Size(), 2u);
         EXPECT_TRUE(vocabulary.Contains("cat"));
         EXPECT_TRUE(vocabulary.Contains("dog"));
     }
@@ -151,6 +151,38 @@ TEST(Vocabulary, LookupIsCaseSensitive) {
     EXPECT_FALSE(lower.Contains("ca"));
     EXPECT_FALSE(lower.Contains("cats"));
     EXPECT_FALSE(lower.Contains(""));
+}
+
+TEST(Vocabulary, LookupSetHoldsEveryWordOfALargeListAndNothingElse) {
+    // Every word of one to three letters, each given twice, and the empty word once.
+    std::vector<std::string> words{""};
+    for (char a = 'a'; a <= 'z'; ++a) {
+        for (char b = 'a' - 1; b <= 'z'; ++b) {
+            for (char c = 'a' - 1; c <= 'z'; ++c) {
+                std::string w(1, a);
+                if (b >= 'a') {
+                    w += b;
+                    if (c >= 'a') {
+                        w += c;
+                    }
+                } else if (c >= 'a') {
+                    continue;
+                }
+                words.push_back(w);
+                words.push_back(w);
+            }
+        }
+    }
+    game::WordSet set(words);
+    EXPECT_EQ(set.Size(), 1u + 26u + 26u * 26u + 26u * 26u * 26u);
+    for (const std::string& w : words) {
+        ASSERT_TRUE(set.Contains(w)) << w;
+    }
+    for (const char* absent : {"abcd", "zzzz", "A", "a ", "`", "{{", "aaaaaaaaaaaaaaaaaaaaaaaaa"}) {
+        EXPECT_FALSE(set.Contains(absent)) << absent;
+    }
+    EXPECT_FALSE(game::WordSet(std::vector<std::string>{"cat"}).Contains(""));
+    EXPECT_FALSE(game::WordSet().Contains("cat"));
 }
 
 TEST(VocabularyDeathTest, ContainsBeforeTheSetIsBuiltIsAProgrammerError) {
