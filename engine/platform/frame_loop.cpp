@@ -1,6 +1,7 @@
 #include "engine/platform/frame_loop.h"
 
 #include "engine/core/time.h"
+#include "engine/flow/flow.h"
 #include "engine/scene/scene.h"
 
 namespace engine {
@@ -25,6 +26,7 @@ void FrameLoop::RunFrame() {
     }
     Time::Advance(Hooks.WallDelta ? Hooks.WallDelta() : 0.0f);
     SceneManager::UpdateBehaviours();
+    Flow::Step();
     if (Hooks.Render) {
         Hooks.Render();
     }
@@ -45,6 +47,8 @@ long FrameLoop::Run(std::optional<long> frameLimit) {
 }
 
 void FrameLoop::ResetEngine() {
+    // Routines first: their frames may hold Refs and subscriptions, never the other way round.
+    Flow::Reset();
     SceneManager::Reset();
     Time::Reset();
 }

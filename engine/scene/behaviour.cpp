@@ -5,6 +5,14 @@
 
 namespace engine {
 
+RoutineHandle Behaviour::StartRoutine(Routine routine) {
+    return engine::StartRoutine(*this, std::move(routine));
+}
+
+void Behaviour::StopAllRoutines() {
+    engine::StopAllRoutines(*this);
+}
+
 void Behaviour::SetEnabled(bool enabled) {
     if (_enabled == enabled) {
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/flow/routine.h"
 #include "engine/scene/component.h"
 
 namespace engine {
@@ -22,6 +23,12 @@ public:
     /// Enabled and its object active in the hierarchy (and awake): it gets Update.
     bool IsActiveAndEnabled() const { return _on; }
     bool HasStarted() const { return _started; }
+
+    /// Starts a routine owned by this behaviour's object (see engine/flow/routine.h); it also stops
+    /// when this behaviour is destroyed.
+    RoutineHandle StartRoutine(Routine routine);
+    /// Stops the routines this behaviour started.
+    void StopAllRoutines();
 
 protected:
     virtual void Awake() {}

@@ -25,6 +25,14 @@ GameObject& GameObject::Create(std::string name, Transform* parent) {
     return object;
 }
 
+RoutineHandle GameObject::StartRoutine(Routine routine) {
+    return engine::StartRoutine(*this, std::move(routine));
+}
+
+void GameObject::StopAllRoutines() {
+    engine::StopAllRoutines(*this);
+}
+
 void GameObject::SetLayer(int layer) {
     assert(layer >= 0 && layer < 32 && "GameObject::SetLayer: layers go from 0 to 31");
     _layer = layer;

@@ -48,6 +48,11 @@ public:
     Scene& GetScene() const { return *_scene; }
     /// Keeps the object's whole tree alive across scene loads (applies to its root).
     void DontDestroyOnLoad();
+    /// Starts a routine owned by this object (see engine/flow/routine.h).
+    RoutineHandle StartRoutine(Routine routine);
+    /// Stops every routine owned by this object.
+    void StopAllRoutines();
+
     /// True between Destroy and the end of the frame.
     bool IsPendingDestroy() const { return _pendingDestroy; }
     /// Counts the times the object stopped being active in the hierarchy (routines use it).

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cassert>
 #include <map>
+#include <stdexcept>
 
 #include <fmt/format.h>
 
 #include "engine/core/log.h"
+#include "engine/flow/routine.h"
 #include "engine/scene/game_object.h"
 
 namespace engine {
@@ -107,7 +109,7 @@ size_t SceneManager::ObjectCount() {
 }
 
 void SceneManager::ReportException(const char* what, const char* message) {
-    Log::Error(fmt::format("exception in {}: {}", what, message));
+    Log::Exception(std::runtime_error(fmt::format("in {}: {}", what, message)));
 }
 
 GameObject& SceneManager::NewObject(std::string name) {
@@ -170,6 +172,7 @@ void SceneManager::RefreshSubtree(GameObject& root) {
     bool active = root.ActiveInHierarchy();
     if (root._wasActive && !active) {
         ++root._deactivations;
+        detail::StopRoutinesOf(root);
     }
     root._wasActive = active;
     if (root._lifecycleReady) {
@@ -240,6 +243,7 @@ void SceneManager::DestroyNow(GameObject& root) {
             ++o->_deactivations;
             o->_wasActive = false;
         }
+        detail::StopRoutinesOf(*o);
     }
     for (GameObject* o : tree) {
         ForEachBehaviour(*o, [](Behaviour& b) { b.DisableForDestroy(); });
@@ -283,6 +287,7 @@ void SceneManager::DestroyNow(Component& component) {
         return;
     }
     if (auto* b = dynamic_cast<Behaviour*>(&component)) {
+        detail::StopRoutinesOf(*b);
         b->DisableForDestroy();
         if (b->_awoken) {
             Guard("OnDestroy", [b] { b->OnDestroy(); });

@@ -164,7 +164,7 @@ TEST_F(Lifecycle, AnExceptionInOneUpdateIsLoggedAndTheFrameGoesOn) {
     Probe& after = GameObject::Create("after").AddComponent<Probe>();
     loop.RunFrame();
     EXPECT_EQ(after.Updates, 1);
-    EXPECT_TRUE(Log::Contains("broken update", LogLevel::Error));
+    EXPECT_TRUE(Log::Contains("broken update", LogLevel::Exception));
 }
 
 TEST_F(Lifecycle, FindsComponentsInParentsAndChildren) {

@@ -48,6 +48,10 @@ struct Placement {
     glm::quat WorldRotation;
 };
 
+void PrintTo(const Placement& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 class WorldRoundTrip : public TransformTest, public ::testing::WithParamInterface<Placement> {};
 
 TEST_P(WorldRoundTrip, SettingWorldValuesReadsThemBack) {
