@@ -18,8 +18,7 @@ int main(int argc, char** argv) {
         return exitCode;
     }
     if (options->Headless) {
-        engine::Log::Info("spelldash: the game is not assembled yet");
-        return 0;
+        return app::RunHeadless(options->Game, options->Frames);
     }
     std::string error;
     engine::WindowOptions wo;

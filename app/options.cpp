@@ -23,6 +23,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     cli.add_option("--screenshot-at", options.ScreenshotAt, "Take the screenshot after this frame instead")
         ->check(CLI::PositiveNumber);
     cli.add_flag("--demo", options.Demo, "Show the renderer's test scene instead of the game");
+    AddGameOptions(cli, options.Game);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

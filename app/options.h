@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "app/game_session.h"
+
 namespace app {
 
 /// The executable's command line.
@@ -20,6 +22,8 @@ struct Options {
     /// Frame number (1-based) after which the screenshot is taken; 0 = after the last frame.
     long ScreenshotAt = 0;
     bool Demo = false;
+    /// --seed, --data-dir, --dump-state, --assets.
+    GameOptions Game;
 };
 
 /// Parses the command line. Returns the options, or none with `exitCode` set (0 after --help, 1 with

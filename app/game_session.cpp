@@ -1,0 +1,102 @@
+#include "app/game_session.h"
+
+#include <filesystem>
+
+#include <fmt/format.h>
+
+#include "content/game_content.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/services.h"
+#include "engine/platform/paths.h"
+#include "engine/settings/settings.h"
+#include "game/core/state_dump.h"
+#include "game/services/service_startup.h"
+#include "game/services/services_dump.h"
+
+namespace app {
+
+namespace {
+
+std::filesystem::path FindAssets(const std::string& given) {
+    if (!given.empty()) {
+        engine::SetAssetsDir(given);
+    }
+    return engine::AssetsDir();
+}
+
+}  // namespace
+
+void AddGameOptions(CLI::App& cli, GameOptions& options) {
+    cli.add_option("--seed", options.Seed, "Seed of the random generator (repeatable runs)");
+    cli.add_option("--data-dir", options.DataDir,
+                   "Folder of the settings file (default: the user's data folder)");
+    cli.add_option("--dump-state", options.DumpState,
+                   "Write the game's state as JSON to FILE after the last frame");
+    cli.add_option("--assets", options.AssetsDir,
+                   "Folder of configuration.json and levels/ (default: $SPELLDASH_ASSETS or assets/ near the "
+                   "executable)");
+}
+
+std::unique_ptr<GameSession> GameSession::Start(const GameOptions& options, std::string& error) {
+    auto session = std::make_unique<GameSession>();
+    session->_options = options;
+    std::filesystem::path dataFolder =
+        options.DataDir.empty() ? engine::Settings::DefaultFolder() : std::filesystem::path(options.DataDir);
+    engine::Settings::Open(dataFolder);
+    // The stand-in kits keep their recordings beside the settings.
+    auto services = std::make_shared<game::ServiceOptions>();
+    services->DataFolder = dataFolder;
+    engine::Services::Set(services);
+    if (options.Seed) {
+        engine::Random::Seed(*options.Seed);
+    }
+    game::StateDump::AddCoreSections();
+    game::StateDump::AddSection("Analytics", game::DumpAnalytics);
+    session->_configuration = content::StartGame(FindAssets(options.AssetsDir), error);
+    if (!session->_configuration) {
+        engine::Log::Error(error);
+        return nullptr;
+    }
+    return session;
+}
+
+GameSession::~GameSession() {
+    if (!_finished) {
+        engine::Settings::Close();
+    }
+}
+
+void GameSession::Attach(engine::FrameLoop& loop) {
+    // A value changed in a frame is on disk at the end of that frame.
+    loop.Hooks.EndOfFrame = [] { engine::Settings::FlushIfDirty(); };
+}
+
+bool GameSession::Finish(std::string& error) {
+    _finished = true;
+    bool ok = true;
+    if (!_options.DumpState.empty()) {
+        ok = game::StateDump::WriteFile(_options.DumpState, error);
+    }
+    engine::Settings::Close();
+    return ok;
+}
+
+int RunHeadless(const GameOptions& options, long frames) {
+    std::string error;
+    engine::FrameLoop loop;
+    auto session = GameSession::Start(options, error);
+    if (!session) {
+        std::fprintf(stderr, "spelldash: %s\n", error.c_str());
+        return 2;
+    }
+    session->Attach(loop);
+    loop.Run(frames > 0 ? std::optional<long>(frames) : std::nullopt);
+    if (!session->Finish(error)) {
+        std::fprintf(stderr, "spelldash: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace app

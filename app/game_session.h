@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "engine/platform/frame_loop.h"
+#include "game/core/configuration.h"
+
+namespace app {
+
+/// The game's own flags, shared by the windowed and the headless run.
+struct GameOptions {
+    /// Seeds the shared random generator; none leaves it at its start-up seed.
+    std::optional<uint64_t> Seed;
+    /// Folder of the settings file; empty: the user's data folder.
+    std::string DataDir;
+    /// Where to write the state dump after the last frame; empty: no dump.
+    std::string DumpState;
+    /// Folder of configuration.json and levels/; empty: the default lookup.
+    std::string AssetsDir;
+};
+
+void AddGameOptions(CLI::App& cli, GameOptions& options);
+
+/// Everything the game needs around the frame loop: the settings store open, the random generator
+/// seeded, the content registered and the boot scene asked for. Flushes the settings at the end of
+/// every frame and closes them when it goes away, so progress is on disk even if the process dies.
+class GameSession {
+public:
+    /// Null with `error` set when the game cannot start (the configuration is broken).
+    static std::unique_ptr<GameSession> Start(const GameOptions& options, std::string& error);
+    GameSession() = default;
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    /// Hooks the settings flush into the loop's end of frame.
+    void Attach(engine::FrameLoop& loop);
+    /// Writes the state dump when one was asked for, and closes the settings store. Returns false
+    /// with `error` set when the dump could not be written.
+    bool Finish(std::string& error);
+
+private:
+    GameOptions _options;
+    std::shared_ptr<game::Configuration> _configuration;
+    bool _finished = false;
+};
+
+/// The headless run: null renderer, fixed step, `frames` frames (0: until quit). Returns the exit code.
+int RunHeadless(const GameOptions& options, long frames);
+
+}  // namespace app

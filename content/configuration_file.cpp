@@ -1,0 +1,181 @@
+#include "content/configuration_file.h"
+
+#include <fmt/format.h>
+
+#include "content/json_reader.h"
+#include "engine/scene/template.h"
+#include "game/words/vocabulary.h"
+
+namespace content {
+
+namespace {
+
+using game::Configuration;
+
+const char* const TemplateFields[] = {"CameraContainer", "AnalyticsSettings", "UI",         "LoadingScreen",
+                                      "Preview",         "Standings",         "PlaceLabel", "YouLabel",
+                                      "InputCircle",     "InputKeyboard",     "Flag",       "BoostEffect",
+                                      "CollectGemEffect"};
+const char* const OtherFields[] = {
+    "Vocabulary",       "Levels",           "NonRepeatLevelOffset", "Characters",     "Speed",
+    "CorrectWordBoost", "MinBotTime",       "MaxBotTime",           "Rewards",        "UnlockPrice",
+    "MinBoostInterval", "MaxBoostInterval", "SuccessWordColor",     "WrongWordColor", "DuplicateWordColor",
+    "TouchLetterSound", "EnvironmentData",  "AwardPerGem"};
+
+Configuration::TemplateRef ReadTemplate(const JsonField& field) {
+    std::string name = field.Text();
+    engine::Template* found = engine::Templates::Find(name);
+    if (found == nullptr) {
+        field.Fail(fmt::format("unknown template \"{}\"", name));
+    }
+    return Configuration::TemplateRef(found);
+}
+
+Configuration::TemplateRef* TemplateField(Configuration& c, std::string_view name) {
+    if (name == "CameraContainer")
+        return &c.CameraContainer;
+    if (name == "AnalyticsSettings")
+        return &c.AnalyticsSettings;
+    if (name == "UI")
+        return &c.UI;
+    if (name == "LoadingScreen")
+        return &c.LoadingScreen;
+    if (name == "Preview")
+        return &c.Preview;
+    if (name == "Standings")
+        return &c.Standings;
+    if (name == "PlaceLabel")
+        return &c.PlaceLabel;
+    if (name == "YouLabel")
+        return &c.YouLabel;
+    if (name == "InputCircle")
+        return &c.InputCircle;
+    if (name == "InputKeyboard")
+        return &c.InputKeyboard;
+    if (name == "Flag")
+        return &c.Flag;
+    if (name == "BoostEffect")
+        return &c.BoostEffect;
+    if (name == "CollectGemEffect")
+        return &c.CollectGemEffect;
+    return nullptr;
+}
+
+void RejectUnknownKeys(const JsonField& root) {
+    for (const auto& [key, value] : root.Value().items()) {
+        bool known = false;
+        for (const char* k : TemplateFields) {
+            known = known || key == k;
+        }
+        for (const char* k : OtherFields) {
+            known = known || key == k;
+        }
+        if (!known) {
+            throw LoadError(root.File(), key, "unknown field (misspelt?)");
+        }
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<Configuration> ParseConfiguration(const nlohmann::json& json, const std::string& fileLabel,
+                                                  const std::filesystem::path& assetsDir) {
+    JsonField root(json, fileLabel);
+    if (!json.is_object()) {
+        root.Fail("expected an object");
+    }
+    RejectUnknownKeys(root);
+    auto c = std::make_shared<Configuration>();
+    c->Name = "Configuration";
+    for (const char* name : TemplateFields) {
+        if (root.Has(name)) {
+            *TemplateField(*c, name) = ReadTemplate(root[name]);
+        }
+    }
+
+    // The level list drives every level load; an empty list or an offset that leaves no level to
+    // cycle through would divide by zero there, so both are rejected here.
+    auto levels = root["Levels"].Elements();
+    if (levels.empty()) {
+        root["Levels"].Fail("the level list is empty; name at least one level");
+    }
+    for (const auto& level : levels) {
+        c->Levels.push_back(level.Text());
+        if (c->Levels.back().empty()) {
+            level.Fail("a level name is empty");
+        }
+    }
+    c->NonRepeatLevelOffset = root.Int("NonRepeatLevelOffset", c->NonRepeatLevelOffset);
+    if (c->NonRepeatLevelOffset < 0 || c->NonRepeatLevelOffset >= static_cast<int>(c->Levels.size())) {
+        root["NonRepeatLevelOffset"].Fail(
+            fmt::format("must be at least 0 and less than the number of levels ({}), got {}",
+                        c->Levels.size(), c->NonRepeatLevelOffset));
+    }
+
+    if (root.Has("Characters")) {
+        for (const auto& character : root["Characters"].Elements()) {
+            c->Characters.push_back(ReadTemplate(character));
+        }
+    }
+    c->Speed = root.Float("Speed", c->Speed);
+    c->CorrectWordBoost = root.Float("CorrectWordBoost", c->CorrectWordBoost);
+    c->MinBotTime = root.Float("MinBotTime", c->MinBotTime);
+    c->MaxBotTime = root.Float("MaxBotTime", c->MaxBotTime);
+    if (root.Has("Rewards")) {
+        c->Rewards.clear();
+        for (const auto& reward : root["Rewards"].Elements()) {
+            c->Rewards.push_back(reward.Int());
+        }
+        // The win pays Rewards[place - 1] for every place of a four-runner race.
+        if (c->Rewards.size() < 4) {
+            root["Rewards"].Fail(
+                fmt::format("needs one reward per place of the four runners, got {}", c->Rewards.size()));
+        }
+    }
+    c->UnlockPrice = root.Int("UnlockPrice", c->UnlockPrice);
+    c->MinBoostInterval = root.Float("MinBoostInterval", c->MinBoostInterval);
+    c->MaxBoostInterval = root.Float("MaxBoostInterval", c->MaxBoostInterval);
+    c->SuccessWordColor = root.Colour("SuccessWordColor", c->SuccessWordColor);
+    c->WrongWordColor = root.Colour("WrongWordColor", c->WrongWordColor);
+    c->DuplicateWordColor = root.Colour("DuplicateWordColor", c->DuplicateWordColor);
+    c->TouchLetterSound = root.Text("TouchLetterSound", "");
+    // Level set-up picks EnvironmentData[level mod count]: at least one set is needed.
+    auto sets = root["EnvironmentData"].Elements();
+    if (sets.empty()) {
+        root["EnvironmentData"].Fail("needs at least one colour set");
+    }
+    for (const auto& set : sets) {
+        if (!set.Value().is_object()) {
+            set.Fail("expected an object {\"CameraColor\": colour, \"FogColor\": colour}");
+        }
+        c->EnvironmentData.push_back({set["CameraColor"].Colour(), set["FogColor"].Colour()});
+    }
+    c->AwardPerGem = root.Int("AwardPerGem", c->AwardPerGem);
+
+    if (root.Has("Vocabulary")) {
+        auto file = assetsDir / root["Vocabulary"].Text();
+        // A missing word list is logged by the loader and leaves the list empty: the game still runs,
+        // accepting only target words.
+        c->Vocabulary = std::shared_ptr<game::VocabularyAsset>(game::LoadVocabularyFile(file));
+    } else {
+        c->Vocabulary = std::make_shared<game::VocabularyAsset>();
+    }
+    return c;
+}
+
+std::shared_ptr<Configuration> LoadConfigurationFile(const std::filesystem::path& path,
+                                                     const std::string& fileLabel,
+                                                     const std::filesystem::path& assetsDir,
+                                                     std::string& error) {
+    try {
+        auto json = ReadJsonFile(path, fileLabel);
+        auto configuration = ParseConfiguration(json, fileLabel, assetsDir);
+        error.clear();
+        return configuration;
+    } catch (const LoadError& e) {
+        error = e.what();
+        return nullptr;
+    }
+}
+
+}  // namespace content

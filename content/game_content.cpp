@@ -1,0 +1,22 @@
+#include "content/game_content.h"
+
+#include "content/configuration_file.h"
+#include "content/level_scene.h"
+#include "content/templates.h"
+#include "engine/scene/scene.h"
+
+namespace content {
+
+std::shared_ptr<game::Configuration> StartGame(const std::filesystem::path& assetsDir, std::string& error) {
+    RegisterTemplates();
+    auto configuration =
+        LoadConfigurationFile(assetsDir / "configuration.json", "configuration.json", assetsDir, error);
+    if (!configuration) {
+        return nullptr;
+    }
+    RegisterScenes(configuration, assetsDir);
+    engine::SceneManager::LoadScene("Boot");
+    return configuration;
+}
+
+}  // namespace content

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "game/core/configuration.h"
+
+namespace content {
+
+/// Makes the game ready to run from the assets folder: registers the templates, reads
+/// configuration.json, registers the boot scene and the level scenes, and asks for the boot scene to
+/// load at the end of the current frame. On a fault in the configuration returns null with `error`
+/// naming the file and the field, and nothing is loaded.
+std::shared_ptr<game::Configuration> StartGame(const std::filesystem::path& assetsDir, std::string& error);
+
+}  // namespace content

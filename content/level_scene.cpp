@@ -1,0 +1,142 @@
+#include "content/level_scene.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/template.h"
+#include "game/core/boot.h"
+#include "game/core/game.h"
+#include "game/core/helper.h"
+#include "game/core/scene_data.h"
+#include "game/race/road.h"
+#include "game/words/checkpoints.h"
+
+namespace content {
+
+namespace {
+
+engine::GameObject& Place(const char* name, const Placement& placement, engine::Transform* parent = nullptr) {
+    engine::GameObject& object = engine::GameObject::Create(name, parent);
+    object.GetTransform().SetPositionAndRotation(placement.Position, placement.Rotation);
+    return object;
+}
+
+void BuildCheckpoint(const LevelCheckpoint& description, game::RouteDescription& route,
+                     engine::GameObject& routeObject) {
+    engine::GameObject& object = engine::GameObject::Create(description.Name, &routeObject.GetTransform());
+    auto& checkpoint = object.AddComponent<game::CheckPoint>();
+    checkpoint.Letters = description.Letters;
+    checkpoint.Word = std::make_shared<game::WordAsset>();
+    checkpoint.Word->Name = description.Word;
+    checkpoint.Word->Word = description.Word;
+    checkpoint.Word->Sprite = fmt::format("pictures/{}.png", description.Word);
+    checkpoint.Spline = route.Spline;
+    checkpoint.Position = description.Position;
+    // The door stands across the lane at its distance along the route, facing the runner.
+    engine::SplineSample sample = route.Spline->SampleAtDistance(description.Position);
+    object.GetTransform().SetPositionAndRotation(game::Helper::WithOffset(sample, route.Offset),
+                                                 sample.Rotation);
+    checkpoint.Door = &engine::GameObject::Create("Door", &object.GetTransform()).GetTransform();
+    // The picture and the camera are switched on by level set-up and the target-word step.
+    engine::GameObject& image = engine::GameObject::Create("Image", &object.GetTransform());
+    image.SetActive(false);
+    engine::GameObject& camera = engine::GameObject::Create("Camera", &object.GetTransform());
+    camera.GetTransform().LocalPosition = {0.0f, 2.0f, -4.0f};
+    camera.SetActive(false);
+    checkpoint.Camera = &camera;
+    route.Checkpoints.emplace_back(&checkpoint);
+}
+
+engine::Ref<game::RouteDescription> BuildRoute(const LevelRoute& description) {
+    // Route objects stand at the origin unrotated, so spline space is world space.
+    engine::GameObject& object = engine::GameObject::Create(description.Name);
+    auto& route = object.AddComponent<game::RouteDescription>();
+    route.Spline = std::make_shared<engine::Spline>(description.Spline);
+    route.Offset = description.Offset;
+    route.StartPosition =
+        &Place("StartPosition", description.StartPosition, &object.GetTransform()).GetTransform();
+    route.FinalPoint = &Place("FinalPoint", description.FinalPoint, &object.GetTransform()).GetTransform();
+    for (const auto& checkpoint : description.Checkpoints) {
+        BuildCheckpoint(checkpoint, route, object);
+    }
+    return engine::Ref<game::RouteDescription>(&route);
+}
+
+engine::Template& FindTemplate(const std::string& name) {
+    engine::Template* found = engine::Templates::Find(name);
+    assert(found != nullptr && "BuildLevel: a template name was not checked against the registry");
+    return *found;
+}
+
+}  // namespace
+
+game::Game& BuildLevel(const LevelDescription& level, std::shared_ptr<game::Configuration> configuration) {
+    auto sceneData = std::make_shared<game::SceneData>();
+    sceneData->CameraStartPosition = &Place("CameraStartPosition", level.CameraStartPosition).GetTransform();
+    for (const auto& route : level.Routes) {
+        sceneData->Routes.push_back(BuildRoute(route));
+    }
+    engine::GameObject& finalCamera = Place("FinalCamera", level.FinalCamera);
+    finalCamera.SetActive(false);
+    sceneData->FinalCamera = &finalCamera;
+    sceneData->CameraOffset = level.CameraOffset;
+    sceneData->IsTutorial = level.IsTutorial;
+    if (!level.OverrideFlag.empty()) {
+        sceneData->OverrideFlag = &FindTemplate(level.OverrideFlag);
+    }
+
+    if (level.Road) {
+        engine::GameObject& road = engine::GameObject::Create("Road");
+        auto& generator = road.AddComponent<game::SplineMultiplePathGenerator>();
+        generator.Spline = sceneData->Routes[static_cast<size_t>(level.Road->Route)]->Spline;
+        generator.Width = level.Road->Width;
+        generator.Height = level.Road->Height;
+        generator.SampleDistance = level.Road->SampleDistance;
+    }
+
+    for (const auto& gem : level.Gems) {
+        const auto& route = *sceneData->Routes[static_cast<size_t>(gem.Route)];
+        engine::SplineSample sample = route.Spline->SampleAtDistance(gem.Distance);
+        engine::Instantiate(FindTemplate(gem.Template), game::Helper::WithOffset(sample, route.Offset),
+                            sample.Rotation);
+    }
+    for (const auto& decoration : level.Decorations) {
+        engine::GameObject& object = engine::Instantiate(
+            FindTemplate(decoration.Template), decoration.Placement.Position, decoration.Placement.Rotation);
+        object.Name = decoration.Name;
+        object.GetTransform().LocalScale = decoration.Scale;
+    }
+
+    engine::GameObject& host = engine::GameObject::Create("Game");
+    auto& game = host.AddComponent<game::Game>();
+    game.SceneData = std::move(sceneData);
+    game.Configuration = std::move(configuration);
+    return game;
+}
+
+void RegisterScenes(std::shared_ptr<game::Configuration> configuration,
+                    const std::filesystem::path& assetsDir) {
+    engine::SceneManager::RegisterScene("Boot", [configuration](engine::Scene&) {
+        engine::GameObject& object = engine::GameObject::Create("Boot");
+        object.AddComponent<game::Boot>().Configuration = configuration;
+    });
+    for (const std::string& name : configuration->Levels) {
+        auto file = assetsDir / "levels" / (name + ".json");
+        std::string label = fmt::format("levels/{}.json", name);
+        // The file is read when the level loads, so a level can be edited between two runs of it.
+        engine::SceneManager::RegisterScene(name, [configuration, file, label](engine::Scene&) {
+            std::string error;
+            auto level = LoadLevelFile(
+                file, label, [](std::string_view t) { return engine::Templates::Find(t) != nullptr; }, error);
+            if (!level) {
+                engine::Log::Error(fmt::format("{} (the level stays empty)", error));
+                return;
+            }
+            BuildLevel(*level, configuration);
+        });
+    }
+}
+
+}  // namespace content

@@ -1,0 +1,72 @@
+#include "content/templates.h"
+
+#include <utility>
+
+#include "engine/scene/game_object.h"
+#include "engine/scene/template.h"
+#include "game/core/camera_container.h"
+#include "game/core/loading_screen.h"
+#include "game/race/gems.h"
+#include "game/screens/ui.h"
+
+namespace content {
+
+namespace {
+
+engine::GameObject& Child(engine::GameObject& parent, const char* name, bool active = true) {
+    engine::GameObject& child = engine::GameObject::Create(name, &parent.GetTransform());
+    child.SetActive(active);
+    return child;
+}
+
+// The camera rig: the opening camera on, the race camera off until the countdown.
+void BuildCameraContainer(engine::GameObject& root) {
+    auto& rig = root.AddComponent<game::CameraContainer>();
+    rig.Transform = &root.GetTransform();
+    engine::GameObject& startCamera = Child(root, "StartCamera");
+    engine::GameObject& camera = Child(root, "Camera", false);
+    camera.GetTransform().LocalPosition = {0.0f, 3.0f, -5.0f};
+    rig.StartCamera = &startCamera;
+    rig.Camera = &camera;
+}
+
+void BuildLoadingScreen(engine::GameObject& root) {
+    root.AddComponent<game::LoadingScreen>();
+    Child(root, "Label");
+}
+
+// The screen root with the screens this build has; each screen is a child named after its field.
+void BuildUi(engine::GameObject& root) {
+    auto& ui = root.AddComponent<game::UI>();
+    engine::GameObject& fake = Child(root, "FakeLoadingScreen", false);
+    ui.FakeLoadingScreen = &fake.AddComponent<game::FakeLoadingScreen>();
+    ui.BannerBack = &Child(root, "BannerBack").GetTransform();
+}
+
+void BuildFlag(engine::GameObject& root) {
+    Child(root, "Pole");
+}
+
+void BuildGem(engine::GameObject& root) {
+    root.AddComponent<game::Gem>();
+}
+
+}  // namespace
+
+void RegisterTemplates() {
+    const std::pair<const char*, engine::Template::Builder> builders[] = {
+        {"CameraContainer", BuildCameraContainer},
+        {"LoadingScreen", BuildLoadingScreen},
+        {"UI", BuildUi},
+        {"Flag", BuildFlag},
+        {"Gem", BuildGem},
+    };
+    // Registering again would replace the templates and leave the configuration's references dead.
+    for (const auto& [name, builder] : builders) {
+        if (engine::Templates::Find(name) == nullptr) {
+            engine::Templates::Register(name, builder);
+        }
+    }
+}
+
+}  // namespace content

@@ -1,0 +1,108 @@
+#include "game/core/game.h"
+
+#include <cassert>
+
+#include "engine/core/services.h"
+#include "engine/core/time.h"
+#include "game/core/helper.h"
+#include "game/core/loading_screen.h"
+#include "game/core/object_pool.h"
+#include "game/screens/ui.h"
+
+namespace game {
+
+namespace {
+template <class T>
+void AddSystem(engine::ecs::Systems& systems) {
+    systems.Add<T>();
+}
+}  // namespace
+
+// The 22 systems in run order. InitializeSystem is the one init system; the rest run every frame.
+// An entry without an adder is a system whose code is not in yet; it takes its place here when it is.
+const std::vector<PipelineEntry>& Pipeline() {
+    static const std::vector<PipelineEntry> pipeline = {
+        {"InitializeSystem", nullptr},                   // GameData, Configuration, SceneData, world
+        {"ChangeStateSystem", nullptr},                  // UI, Configuration, GameData, SceneData, world
+        {"SpawnCharacterSystem", nullptr},               // SceneData, Configuration, world, GameData
+        {"SplineMoveSystem", nullptr},                   // GameData
+        {"SyncCameraToPlayerSystem", nullptr},           // GameData, SceneData
+        {"ChangeInputCircleCheckpointSystem", nullptr},  // GameData, SceneData, Configuration
+        {"StartGameInputSystem", nullptr},               // GameData, world, SceneData
+        {"InputCircleWordSystem", nullptr},              // GameData, world, UI, Configuration
+        {"InputKeyboardWordSystem", nullptr},            // GameData, world, UI, Configuration
+        {"AnalyzeWordSystem", nullptr},                  // Configuration, GameData
+        {"AnalyzeFinishSystem", nullptr},                // GameData, world
+        {"MoveToFinalPositionSystem", nullptr},          // SceneData
+        {"AnalyzeCheckpointReachSystem", nullptr},       // world
+        {"DoCheckpointReachSystem", nullptr},            // Configuration
+        {"FakeWaitingSystem", nullptr},                  // its filter only
+        {"TransitionToTargetWordSystem", nullptr},       // UI, GameData, SceneData
+        {"CompleteTargetWordSystem", nullptr},           // GameData, Configuration, SceneData, UI
+        {"RestoreMovingSystem", nullptr},                // Configuration
+        {"StandingPlaceSystem", nullptr},                // GameData
+        {"StandingSystem", nullptr},                     // GameData
+        {"AiSystem", nullptr},                           // GameData, Configuration
+        {"TakeGemSystem", nullptr},                      // Configuration, GameData
+    };
+    return pipeline;
+}
+
+void Game::Start() {
+    assert(SceneData && "the Game host needs its SceneData set by the level scene");
+    assert(Configuration && "the Game host needs its Configuration set by the level scene");
+    _world = std::make_unique<engine::ecs::World>();
+    _systems = std::make_unique<engine::ecs::Systems>(*_world);
+    GameData = std::make_shared<game::GameData>();
+
+    engine::Services::Set<game::SceneData>(SceneData);
+    engine::Services::Set<game::GameData>(GameData);
+    engine::Services::Set<game::Configuration>(Configuration);
+    engine::Services::Set<engine::ecs::World>(_world.get());
+
+    Helper::FullInit();
+    UI* ui = Helper::InitializeUi();
+
+    _systemNames.clear();
+    for (const auto& entry : Pipeline()) {
+        if (entry.Add != nullptr) {
+            entry.Add(*_systems);
+            _systemNames.push_back(entry.Name);
+        }
+    }
+    _systems->Inject(*SceneData).Inject(*GameData).Inject(*Configuration);
+    if (ui != nullptr) {
+        _systems->Inject(*ui);
+    }
+    _systems->Init();
+    _startFrame = engine::Time::FrameCount();
+}
+
+void Game::Update() {
+    if (_systems) {
+        _systems->Run();
+    }
+    // The overlay stays up for the frame of the set-up and goes one frame later, when the level has
+    // had its first full frame.
+    if (!_loadingHidden && _startFrame >= 0 && engine::Time::FrameCount() > _startFrame) {
+        _loadingHidden = true;
+        LoadingScreen::Show(false);
+    }
+}
+
+void Game::OnDestroy() {
+    TearDown();
+}
+
+void Game::TearDown() {
+    ObjectPool::Cached().clear();
+    if (!_systems) {
+        return;
+    }
+    _systems->Destroy();
+    _systems.reset();
+    _world.reset();
+    _systemNames.clear();
+}
+
+}  // namespace game

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+struct RunResult {
+    int ExitCode = -1;
+    std::string Stderr;
+};
+
+// Runs the real executable; arguments are ours (no outside input reaches the shell).
+RunResult Spelldash(const std::string& arguments, const fs::path& folder) {
+    fs::path err = folder / "stderr.txt";
+    std::string command = std::string("'") + SPELLDASH_BINARY_DIR + "/spelldash' " + arguments + " 2>'" +
+                          err.string() + "' >/dev/null";
+    RunResult run;
+    int status = std::system(command.c_str());
+    run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(err);
+    std::stringstream text;
+    text << in.rdbuf();
+    run.Stderr = text.str();
+    return run;
+}
+
+fs::path FreshFolder(const std::string& name) {
+    fs::path folder = fs::temp_directory_path() / ("spelldash_scenario_" + name);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return folder;
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+TEST(HeadlessRun, BootsIntoTheFirstLevelAndDumpsItsState) {
+    fs::path folder = FreshFolder("boot");
+    fs::path dump = folder / "state.json";
+    RunResult run = Spelldash("--headless --frames 12 --seed 5 --data-dir '" + (folder / "data").string() +
+                                  "' --dump-state '" + dump.string() + "'",
+                              folder);
+    ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
+    json state = json::parse(ReadAll(dump));
+
+    EXPECT_EQ(state["Frame"], 12);
+    EXPECT_NEAR(state["Time"].get<double>(), 12.0 / 60.0, 1e-6);
+    EXPECT_EQ(state["Scene"], "level_1");
+    for (const char* section : {"GameData", "Entities", "Registry", "UI", "Log"}) {
+        EXPECT_TRUE(state.contains(section)) << section;
+    }
+    const json& data = state["GameData"];
+    EXPECT_EQ(data["Level"], 0);
+    EXPECT_EQ(data["Award"], 0);
+    EXPECT_EQ(data["Finished"], 0);
+    EXPECT_TRUE(data["PlayedWords"].is_array());
+    EXPECT_TRUE(data["State"].is_string());
+    for (const char* service : {"Configuration", "SceneData", "GameData", "World", "LoadingScreen", "UI"}) {
+        EXPECT_EQ(state["Registry"][service], true) << service;
+    }
+    EXPECT_EQ(state["UI"]["LoadingScreen"], false) << "the overlay is gone once the level runs";
+    EXPECT_EQ(state["UI"]["Screens"]["FakeLoadingScreen"], false);
+    for (const auto& line : state["Log"]) {
+        // A build without its attribution key reports that, and only that.
+        if (line["Text"].get<std::string>().rfind("Attribution kit", 0) == 0) {
+            continue;
+        }
+        EXPECT_NE(line["Level"], "error") << line["Text"];
+        EXPECT_NE(line["Level"], "exception") << line["Text"];
+    }
+}
+
+TEST(HeadlessRun, ABrokenConfigurationStopsCleanlyAndLeavesTheSavedGameAlone) {
+    fs::path folder = FreshFolder("broken");
+    fs::path data = folder / "data";
+    // A first, good run writes the settings file.
+    RunResult good = Spelldash("--headless --frames 6 --data-dir '" + data.string() + "'", folder);
+    ASSERT_EQ(good.ExitCode, 0) << good.Stderr;
+    std::map<std::string, std::string> before;
+    for (const auto& entry : fs::directory_iterator(data)) {
+        before[entry.path().filename().string()] = ReadAll(entry.path());
+    }
+
+    fs::path assets = folder / "assets";
+    fs::copy(SPELLDASH_SOURCE_DIR "/assets", assets, fs::copy_options::recursive);
+    std::ofstream(assets / "configuration.json", std::ios::trunc)
+        << "{\"Levels\": [\"level_1\"], \"Speed\": fast}";
+    RunResult broken = Spelldash(
+        "--headless --frames 6 --data-dir '" + data.string() + "' --assets '" + assets.string() + "'",
+        folder);
+    EXPECT_EQ(broken.ExitCode, 2);
+    EXPECT_NE(broken.Stderr.find("configuration.json: not valid JSON"), std::string::npos) << broken.Stderr;
+    for (const auto& [name, bytes] : before) {
+        EXPECT_EQ(ReadAll(data / name), bytes) << name << " changed";
+    }
+}
+
+TEST(HeadlessRun, ABrokenLevelIsReportedWithItsFileAndField) {
+    fs::path folder = FreshFolder("bad_level");
+    fs::path assets = folder / "assets";
+    fs::copy(SPELLDASH_SOURCE_DIR "/assets", assets, fs::copy_options::recursive);
+    json level = json::parse(ReadAll(assets / "levels" / "level_1.json"));
+    level["Routes"][2].erase("Spline");
+    std::ofstream(assets / "levels" / "level_1.json", std::ios::trunc) << level.dump();
+    fs::path dump = folder / "state.json";
+    RunResult run = Spelldash("--headless --frames 6 --data-dir '" + (folder / "data").string() +
+                                  "' --assets '" + assets.string() + "' --dump-state '" + dump.string() + "'",
+                              folder);
+    EXPECT_EQ(run.ExitCode, 0) << "a bad level never crashes the game";
+    EXPECT_NE(run.Stderr.find("levels/level_1.json: Routes[2].Spline: route has no spline"),
+              std::string::npos)
+        << run.Stderr;
+}
