@@ -1,0 +1,156 @@
+#include "engine/audio/audio.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+struct AudioClip::Chunk {
+    Mix_Chunk* Data = nullptr;
+    ~Chunk() {
+        if (Data != nullptr) {
+            Mix_FreeChunk(Data);
+        }
+    }
+};
+
+namespace {
+
+struct AudioState {
+    bool open = false;   // a device (real or dummy) is open
+    bool silent = true;  // nothing is heard
+    float master = 1.0f;
+    long plays = 0;
+};
+
+AudioState& State() {
+    static AudioState state;
+    return state;
+}
+
+constexpr int Channels = 16;
+
+bool OpenDevice() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        return false;
+    }
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    Mix_AllocateChannels(Channels);
+    return true;
+}
+
+/// A quick look at the first bytes, so a missing or broken sound is reported even when silent.
+bool LooksLikeSound(const std::string& path, std::string* why) {
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    if (file == nullptr) {
+        *why = "file not found or unreadable";
+        return false;
+    }
+    char magic[4] = {};
+    const size_t got = SDL_RWread(file, magic, 1, 4);
+    SDL_RWclose(file);
+    if (got != 4 || (std::memcmp(magic, "RIFF", 4) != 0 && std::memcmp(magic, "OggS", 4) != 0)) {
+        *why = "not a WAV or OGG file";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+AudioClip::~AudioClip() = default;
+
+std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path, std::string* error) {
+    std::string why;
+    auto fail = [&](const std::string& reason) -> std::shared_ptr<AudioClip> {
+        if (error != nullptr) {
+            *error = "can't load sound '" + path + "': " + reason;
+        }
+        return nullptr;
+    };
+    if (!LooksLikeSound(path, &why)) {
+        return fail(why);
+    }
+    auto clip = std::make_shared<AudioClip>();
+    clip->Name = path;
+    clip->_chunk = std::make_unique<Chunk>();
+    if (State().open) {
+        clip->_chunk->Data = Mix_LoadWAV(path.c_str());
+        if (clip->_chunk->Data == nullptr) {
+            return fail(Mix_GetError());
+        }
+    }
+    return clip;
+}
+
+void Audio::Init(bool silent) {
+    auto& s = State();
+    if (s.open) {
+        return;
+    }
+    if (silent) {
+        Log::Info("audio: headless, playing silently");
+        return;
+    }
+    if (OpenDevice()) {
+        s.open = true;
+        s.silent = false;
+    } else {
+        const std::string reason = Mix_GetError();
+        // An SDL_AUDIODRIVER variable beats a normal hint, so the fallback needs the override priority.
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        s.open = OpenDevice();
+        s.silent = true;
+        Log::Info("audio: no sound device (" + reason + "), playing silently");
+    }
+    SetMasterVolume(s.master);
+}
+
+void Audio::Shutdown() {
+    auto& s = State();
+    if (s.open) {
+        Mix_HaltChannel(-1);
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    s.open = false;
+    s.silent = true;
+}
+
+bool Audio::IsSilent() { return State().silent; }
+
+void Audio::SetMasterVolume(float volume) {
+    auto& s = State();
+    s.master = std::clamp(volume, 0.0f, 1.0f);
+    if (s.open) {
+        Mix_MasterVolume(static_cast<int>(s.master * MIX_MAX_VOLUME + 0.5f));
+    }
+}
+
+float Audio::MasterVolume() { return State().master; }
+
+bool Audio::PlayOnce(const AudioClip& clip, float volume) {
+    auto& s = State();
+    ++s.plays;
+    if (!s.open || !clip._chunk || clip._chunk->Data == nullptr) {
+        return false;
+    }
+    const int channel = Mix_PlayChannel(-1, clip._chunk->Data, 0);
+    if (channel < 0) {
+        return false;
+    }
+    Mix_Volume(channel, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
+    return true;
+}
+
+long Audio::PlayCount() { return State().plays; }
+
+}  // namespace engine

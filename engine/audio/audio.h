@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/object.h"
+
+namespace engine {
+
+/// A sound loaded into memory (WAV or OGG).
+class AudioClip : public Object {
+public:
+    /// Loads and decodes the file. On failure returns null and sets `error` naming the file and the
+    /// reason. Without a sound device the file is still checked, so a broken sound shows up everywhere.
+    static std::shared_ptr<AudioClip> Load(const std::string& path, std::string* error = nullptr);
+    ~AudioClip() override;
+
+    struct Chunk;
+
+private:
+    friend class Audio;
+    std::unique_ptr<Chunk> _chunk;
+};
+
+/// The sound output: clips mixed on a shared set of channels under one master volume. With no device
+/// (or when opened silent for headless runs) every call works and nothing is heard.
+class Audio {
+public:
+    /// Opens the default device, or SDL's dummy device when there is none. `silent` opens nothing.
+    /// Logs one info line when the game plays silently.
+    static void Init(bool silent);
+    static void Shutdown();
+    /// True until Init opened a real device.
+    static bool IsSilent();
+
+    /// 0..1, applied at once to everything playing and everything played later.
+    static void SetMasterVolume(float volume);
+    static float MasterVolume();
+
+    /// Plays the clip once at `volume` (0..1, times the master volume). Returns false when nothing was
+    /// started (silent, or every channel busy).
+    static bool PlayOnce(const AudioClip& clip, float volume = 1.0f);
+    /// Clips started since start-up, heard or not (tests and the state dump read it).
+    static long PlayCount();
+};
+
+}  // namespace engine
