@@ -11,18 +11,19 @@ void DrawList::Clear() {
     _indices.clear();
 }
 
-void DrawList::AddMesh(Mesh& mesh, int subMesh, const DrawState& state, glm::vec3 center) {
+void DrawList::AddMesh(Mesh& mesh, int subMesh, const DrawState& state, glm::vec3 center, int sortingOrder) {
     Item item;
     item.MeshPtr = &mesh;
     item.SubMesh = subMesh;
     item.State = state;
     item.Center = center;
+    item.SortingOrder = sortingOrder;
     item.Order = _items.size();
     _items.push_back(item);
 }
 
 void DrawList::AddVertices(const std::vector<Vertex>& vertices, const std::vector<uint32_t>& indices,
-                           const DrawState& state, glm::vec3 center) {
+                           const DrawState& state, glm::vec3 center, int sortingOrder) {
     if (indices.empty()) {
         return;
     }
@@ -33,6 +34,7 @@ void DrawList::AddVertices(const std::vector<Vertex>& vertices, const std::vecto
     item.IndexCount = indices.size();
     item.State = state;
     item.Center = center;
+    item.SortingOrder = sortingOrder;
     item.Order = _items.size();
     _vertices.insert(_vertices.end(), vertices.begin(), vertices.end());
     _indices.insert(_indices.end(), indices.begin(), indices.end());
@@ -52,6 +54,9 @@ void DrawList::Submit(RenderDevice& device, glm::vec3 cameraPosition, glm::vec3 
             return !x.State.Blend;
         }
         if (x.State.Blend) {
+            if (x.SortingOrder != y.SortingOrder) {
+                return x.SortingOrder < y.SortingOrder;
+            }
             return x.Depth > y.Depth;
         }
         return x.Order < y.Order;

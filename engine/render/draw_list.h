@@ -14,11 +14,12 @@ namespace engine {
 class DrawList {
 public:
     void Clear();
-    /// `center` is the world point the draw is sorted by.
-    void AddMesh(Mesh& mesh, int subMesh, const DrawState& state, glm::vec3 center);
+    /// `center` is the world point the draw is sorted by; blended draws with a higher `sortingOrder`
+    /// go over lower ones whatever their distance.
+    void AddMesh(Mesh& mesh, int subMesh, const DrawState& state, glm::vec3 center, int sortingOrder = 0);
     /// Indices are relative to the given vertices.
     void AddVertices(const std::vector<Vertex>& vertices, const std::vector<uint32_t>& indices,
-                     const DrawState& state, glm::vec3 center);
+                     const DrawState& state, glm::vec3 center, int sortingOrder = 0);
     /// Draws everything seen from `cameraPosition` looking along `cameraForward`.
     void Submit(RenderDevice& device, glm::vec3 cameraPosition, glm::vec3 cameraForward);
 
@@ -32,6 +33,7 @@ private:
         DrawState State;
         glm::vec3 Center{0.0f};
         float Depth = 0.0f;
+        int SortingOrder = 0;
         size_t Order = 0;
     };
     std::vector<Item> _items;

@@ -247,6 +247,9 @@ public:
         glUseProgram(_program);
         glDepthMask(GL_TRUE);
         _depthWrite = true;
+        // The scene's view is mirrored in z (see Camera::ViewMatrix), which turns outside faces clockwise.
+        glFrontFace(GL_CW);
+        glDepthFunc(GL_LEQUAL);
     }
 
     void Clear(const glm::vec4* color, bool depth) override {

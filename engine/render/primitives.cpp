@@ -6,6 +6,8 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include "engine/math/spline.h"
+
 namespace engine {
 
 namespace {
@@ -190,6 +192,18 @@ std::shared_ptr<Mesh> Quad(glm::vec2 size) {
     return Finish(mesh);
 }
 
+std::vector<RibbonSample> SampleSpline(const Spline& spline, float step) {
+    std::vector<RibbonSample> samples;
+    const float length = spline.Length();
+    const int count = std::max(1, static_cast<int>(std::ceil(length / std::max(step, 0.01f))));
+    for (int i = 0; i <= count; ++i) {
+        const SplineSample s =
+            spline.SampleAtDistance(length * static_cast<float>(i) / static_cast<float>(count));
+        samples.push_back({s.Location, s.Rotation * glm::vec3(1.0f, 0.0f, 0.0f), s.Up});
+    }
+    return samples;
+}
+
 std::shared_ptr<Mesh> Ribbon(const std::vector<RibbonSample>& samples, float laneWidth, int laneCount) {
     assert(laneCount >= 1 && "Primitives::Ribbon: needs at least one lane");
     auto mesh = std::make_shared<Mesh>();
@@ -213,9 +227,11 @@ std::shared_ptr<Mesh> Ribbon(const std::vector<RibbonSample>& samples, float lan
         }
         const uint32_t firstIndex = static_cast<uint32_t>(mesh->Indices.size());
         for (uint32_t i = 0; i + 1 < samples.size(); ++i) {
+            // Right, up and forward follow the scene's convention (forward = right x up), so the
+            // upward face winds this way.
             uint32_t a = first + i * 2, c = a + 2;
-            b.Tri(a, a + 1, c + 1);
-            b.Tri(a, c + 1, c);
+            b.Tri(a, c + 1, a + 1);
+            b.Tri(a, c, c + 1);
         }
         mesh->SubMeshes.push_back({firstIndex, static_cast<uint32_t>(mesh->Indices.size()) - firstIndex});
     }

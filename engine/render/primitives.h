@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class Spline;
+
 /// One cross-section of a ribbon: where the centre line is and which way is right and up there.
 struct RibbonSample {
     glm::vec3 Position{0.0f};
@@ -33,6 +35,8 @@ std::shared_ptr<Mesh> Quad(glm::vec2 size = glm::vec2(1.0f));
 /// A flat strip laid along the samples, `laneCount` lanes of `laneWidth` side by side around the centre
 /// line, one sub-mesh per lane (lane 0 on the left). V runs along the strip in world units / laneWidth.
 std::shared_ptr<Mesh> Ribbon(const std::vector<RibbonSample>& samples, float laneWidth, int laneCount = 1);
+/// Cross-sections every `step` spline units along a spline (in the spline's space), ends included.
+std::vector<RibbonSample> SampleSpline(const Spline& spline, float step);
 
 }  // namespace Primitives
 
