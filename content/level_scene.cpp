@@ -58,6 +58,10 @@ engine::Ref<game::RouteDescription> BuildRoute(const LevelRoute& description) {
     route.StartPosition =
         &Place("StartPosition", description.StartPosition, &object.GetTransform()).GetTransform();
     route.FinalPoint = &Place("FinalPoint", description.FinalPoint, &object.GetTransform()).GetTransform();
+    // The podium block a finished runner stands on.
+    if (engine::Template* podium = engine::Templates::Find("Podium")) {
+        engine::Instantiate(*podium, *route.FinalPoint);
+    }
     for (const auto& checkpoint : description.Checkpoints) {
         BuildCheckpoint(checkpoint, route, object);
     }

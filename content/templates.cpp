@@ -1,6 +1,9 @@
 #include "content/templates.h"
 
+#include "content/scenery_templates.h"
+
 #include <utility>
+#include <vector>
 
 #include "engine/scene/game_object.h"
 #include "engine/scene/template.h"
@@ -54,13 +57,16 @@ void BuildGem(engine::GameObject& root) {
 }  // namespace
 
 void RegisterTemplates() {
-    const std::pair<const char*, engine::Template::Builder> builders[] = {
+    std::vector<std::pair<const char*, engine::Template::Builder>> builders = {
         {"CameraContainer", BuildCameraContainer},
         {"LoadingScreen", BuildLoadingScreen},
         {"UI", BuildUi},
         {"Flag", BuildFlag},
         {"Gem", BuildGem},
     };
+    for (auto& scenery : SceneryBuilders()) {
+        builders.push_back(std::move(scenery));
+    }
     // Registering again would replace the templates and leave the configuration's references dead.
     for (const auto& [name, builder] : builders) {
         if (engine::Templates::Find(name) == nullptr) {

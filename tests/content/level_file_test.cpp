@@ -5,6 +5,8 @@
 #include <functional>
 
 #include "content/level_file.h"
+#include "content/templates.h"
+#include "engine/scene/template.h"
 
 using namespace content;
 using nlohmann::json;
@@ -175,13 +177,18 @@ TEST(LevelFile, MissingAndBrokenFilesAreReportedNotThrown) {
 }
 
 TEST(LevelFile, ShippedLevelsLoad) {
+    // Against the game's own templates, as the game loads them.
+    engine::Templates::Clear();
+    content::RegisterTemplates();
+    auto registered = [](std::string_view name) { return engine::Templates::Find(name) != nullptr; };
     for (const auto& entry : std::filesystem::directory_iterator(SPELLDASH_SOURCE_DIR "/assets/levels")) {
         if (entry.path().extension() != ".json") {
             continue;
         }
         std::string error;
-        auto level = LoadLevelFile(entry.path(), entry.path().filename().string(), KnownTemplates, error);
+        auto level = LoadLevelFile(entry.path(), entry.path().filename().string(), registered, error);
         ASSERT_TRUE(level) << error;
         EXPECT_EQ(level->Routes.size(), 4u) << entry.path() << ": a race has four runners";
     }
+    engine::Templates::Clear();
 }

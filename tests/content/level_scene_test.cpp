@@ -32,7 +32,7 @@ protected:
 TEST_F(LevelScene, BuildsRoutesCheckpointsGemsAndTheHost) {
     std::string error;
     auto level = LoadLevelFile(
-        SPELLDASH_SOURCE_DIR "/assets/levels/level_1.json", "levels/level_1.json",
+        SPELLDASH_SOURCE_DIR "/tests/content/data/two_doors.json", "two_doors.json",
         [](std::string_view name) { return engine::Templates::Find(name) != nullptr; }, error);
     ASSERT_TRUE(level) << error;
     level->Routes[1].Offset = 0.5f;

@@ -62,7 +62,7 @@ TEST(HeadlessRun, BootsIntoTheFirstLevelAndDumpsItsState) {
 
     EXPECT_EQ(state["Frame"], 12);
     EXPECT_NEAR(state["Time"].get<double>(), 12.0 / 60.0, 1e-6);
-    EXPECT_EQ(state["Scene"], "level_1");
+    EXPECT_EQ(state["Scene"], "tutorial");
     for (const char* section : {"GameData", "Entities", "Registry", "UI", "Log"}) {
         EXPECT_TRUE(state.contains(section)) << section;
     }
@@ -116,15 +116,15 @@ TEST(HeadlessRun, ABrokenLevelIsReportedWithItsFileAndField) {
     fs::path folder = FreshFolder("bad_level");
     fs::path assets = folder / "assets";
     fs::copy(SPELLDASH_SOURCE_DIR "/assets", assets, fs::copy_options::recursive);
-    json level = json::parse(ReadAll(assets / "levels" / "level_1.json"));
+    json level = json::parse(ReadAll(assets / "levels" / "tutorial.json"));
     level["Routes"][2].erase("Spline");
-    std::ofstream(assets / "levels" / "level_1.json", std::ios::trunc) << level.dump();
+    std::ofstream(assets / "levels" / "tutorial.json", std::ios::trunc) << level.dump();
     fs::path dump = folder / "state.json";
     RunResult run = Spelldash("--headless --frames 6 --data-dir '" + (folder / "data").string() +
                                   "' --assets '" + assets.string() + "' --dump-state '" + dump.string() + "'",
                               folder);
     EXPECT_EQ(run.ExitCode, 0) << "a bad level never crashes the game";
-    EXPECT_NE(run.Stderr.find("levels/level_1.json: Routes[2].Spline: route has no spline"),
+    EXPECT_NE(run.Stderr.find("levels/tutorial.json: Routes[2].Spline: route has no spline"),
               std::string::npos)
         << run.Stderr;
 }

@@ -1,0 +1,170 @@
+#include "content/level_check.h"
+
+#include <array>
+#include <fstream>
+#include <memory>
+
+#include <fmt/format.h>
+
+#include "content/level_file.h"
+#include "content/level_scene.h"
+#include "engine/platform/frame_loop.h"
+#include "engine/render/renderers.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/template.h"
+#include "game/core/game.h"
+#include "game/core/scene_data.h"
+#include "game/words/checkpoints.h"
+
+namespace content {
+
+namespace {
+
+using LetterCounts = std::array<int, 256>;
+
+LetterCounts Count(std::string_view text) {
+    LetterCounts counts{};
+    for (unsigned char c : text) {
+        ++counts[c];
+    }
+    return counts;
+}
+
+bool Fits(std::string_view word, const LetterCounts& available) {
+    LetterCounts used{};
+    for (unsigned char c : word) {
+        if (++used[c] > available[c]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The findings about one checkpoint's letters and word; none when it is good.
+void CheckWord(const LevelCheckpoint& checkpoint, const std::string& where, const LevelCheckContext& context,
+               std::vector<std::string>& findings) {
+    const std::string& word = checkpoint.Word;
+    if (!CanSpell(word, checkpoint.Letters)) {
+        findings.push_back(fmt::format("{}: \"{}\" cannot be made from the letters \"{}\"", where, word,
+                                       checkpoint.Letters));
+    }
+    if (context.Blocked.count(word) != 0) {
+        findings.push_back(fmt::format("{}: \"{}\" is on the block list", where, word));
+    }
+    if (context.Vocabulary != nullptr && !context.Vocabulary->Contains(word)) {
+        findings.push_back(fmt::format("{}: \"{}\" is not in the vocabulary", where, word));
+    }
+    std::filesystem::path picture = context.AssetsDir / "pictures" / (word + ".png");
+    if (!std::filesystem::is_regular_file(picture)) {
+        findings.push_back(fmt::format("{}: no picture pictures/{}.png", where, word));
+    }
+    if (context.Vocabulary != nullptr) {
+        size_t others = 0;
+        for (const auto& other : SpellableWords(*context.Vocabulary, checkpoint.Letters,
+                                                static_cast<size_t>(context.MinOtherLength))) {
+            others += other != word;
+        }
+        if (others < static_cast<size_t>(context.MinOtherWords)) {
+            findings.push_back(fmt::format(
+                "{}: the letters \"{}\" make only {} other words of {}+ letters "
+                "(at least {} are needed for boosts)",
+                where, checkpoint.Letters, others, context.MinOtherLength, context.MinOtherWords));
+        }
+    }
+}
+
+// Builds the level as the game does and checks what the scene holds.
+void CheckScene(const LevelDescription& level, const std::string& fileLabel,
+                std::vector<std::string>& findings) {
+    engine::FrameLoop::ResetEngine();
+    game::Game& host = BuildLevel(level, std::make_shared<game::Configuration>());
+    const game::SceneData& scene = *host.SceneData;
+    for (size_t r = 0; r < scene.Routes.size(); ++r) {
+        const game::RouteDescription& route = *scene.Routes[r];
+        if (!route.FinalPoint) {
+            findings.push_back(fmt::format("{}: route {}: no final point", fileLabel, r));
+        } else if (route.FinalPoint->GetGameObject().GetComponentInChildren<engine::MeshRenderer>(true) ==
+                   nullptr) {
+            findings.push_back(
+                fmt::format("{}: route {}: nothing is drawn at the final point (no podium)", fileLabel, r));
+        }
+        for (size_t c = 0; c < route.Checkpoints.size(); ++c) {
+            if (!route.Checkpoints[c]) {
+                findings.push_back(fmt::format("{}: route {} checkpoint {}: not built", fileLabel, r, c));
+            }
+        }
+    }
+    engine::FrameLoop::ResetEngine();
+}
+
+}  // namespace
+
+bool CanSpell(std::string_view word, std::string_view letters) {
+    return Fits(word, Count(letters));
+}
+
+std::vector<std::string> SpellableWords(const game::VocabularyAsset& vocabulary, std::string_view letters,
+                                        size_t minLength) {
+    const LetterCounts available = Count(letters);
+    std::vector<std::string> words;
+    for (const auto& word : vocabulary.Words) {
+        if (word.size() >= minLength && word.size() <= letters.size() && Fits(word, available)) {
+            words.push_back(word);
+        }
+    }
+    return words;
+}
+
+std::unordered_set<std::string> ReadBlockList(const std::filesystem::path& file) {
+    std::unordered_set<std::string> words;
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) {
+            line.pop_back();
+        }
+        if (!line.empty() && line[0] != '#') {
+            words.insert(line);
+        }
+    }
+    return words;
+}
+
+std::vector<std::string> CheckLevel(const std::filesystem::path& file, const std::string& fileLabel,
+                                    const LevelCheckContext& context) {
+    std::vector<std::string> findings;
+    std::string error;
+    auto level = LoadLevelFile(
+        file, fileLabel, [](std::string_view name) { return engine::Templates::Find(name) != nullptr; },
+        error);
+    if (!level) {
+        findings.push_back(error);
+        return findings;
+    }
+    if (!level->Road) {
+        findings.push_back(fmt::format("{}: the level has no road", fileLabel));
+    }
+    for (size_t r = 0; r < level->Routes.size(); ++r) {
+        const LevelRoute& route = level->Routes[r];
+        engine::Spline spline(route.Spline);
+        float previous = -1.0f;
+        for (size_t c = 0; c < route.Checkpoints.size(); ++c) {
+            const LevelCheckpoint& checkpoint = route.Checkpoints[c];
+            std::string where = fmt::format("{}: route {} checkpoint {}", fileLabel, r, c);
+            if (checkpoint.Position <= previous) {
+                findings.push_back(fmt::format("{}: stands at {} but the checkpoint before it at {}", where,
+                                               checkpoint.Position, previous));
+            }
+            if (checkpoint.Position >= spline.Length()) {
+                findings.push_back(fmt::format("{}: stands at {}, past the end of the route ({:.1f})", where,
+                                               checkpoint.Position, spline.Length()));
+            }
+            previous = checkpoint.Position;
+            CheckWord(checkpoint, where, context, findings);
+        }
+    }
+    CheckScene(*level, fileLabel, findings);
+    return findings;
+}
+
+}  // namespace content

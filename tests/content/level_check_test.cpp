@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "content/level_check.h"
+#include "content/templates.h"
+#include "engine/platform/frame_loop.h"
+#include "engine/scene/template.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+class LevelCheck : public testing::Test {
+protected:
+    void SetUp() override {
+        engine::FrameLoop::ResetEngine();
+        engine::Templates::Clear();
+        content::RegisterTemplates();
+        _vocabulary.Words = {"cat",  "act", "tac", "sun", "nut",  "nuts",
+                             "stun", "tan", "ant", "can", "scan", "cant"};
+        _vocabulary.BuildHashSet();
+        _context.AssetsDir = SPELLDASH_SOURCE_DIR "/assets";
+        _context.Vocabulary = &_vocabulary;
+        _context.Blocked = {"tac"};
+        _folder = fs::temp_directory_path() / ("level_check_" + std::to_string(::getpid()));
+        fs::create_directories(_folder);
+    }
+    void TearDown() override {
+        engine::FrameLoop::ResetEngine();
+        engine::Templates::Clear();
+        fs::remove_all(_folder);
+    }
+
+    // The two-door fixture with checkpoint `door` of route 0 changed.
+    std::vector<std::string> CheckWithDoor(const json& checkpoint, int door = 0) {
+        json level = json::parse(std::ifstream(SPELLDASH_SOURCE_DIR "/tests/content/data/two_doors.json"));
+        for (auto& route : level["Routes"]) {
+            route["Checkpoints"][0]["Letters"] = "tacns";
+            route["Checkpoints"][1]["Letters"] = "sunat";
+        }
+        for (auto& [key, value] : checkpoint.items()) {
+            level["Routes"][0]["Checkpoints"][door][key] = value;
+        }
+        fs::path file = _folder / "level.json";
+        std::ofstream(file) << level.dump();
+        return content::CheckLevel(file, "levels/test.json", _context);
+    }
+
+    game::VocabularyAsset _vocabulary;
+    content::LevelCheckContext _context;
+    fs::path _folder;
+};
+
+bool HasFinding(const std::vector<std::string>& findings, const std::string& text) {
+    for (const auto& finding : findings) {
+        if (finding.find(text) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST_F(LevelCheck, AGoodLevelHasNoFindings) {
+    auto findings = CheckWithDoor(json::object());
+    EXPECT_TRUE(findings.empty()) << findings.front();
+}
+
+TEST_F(LevelCheck, EachFaultOfADoorIsNamedWithItsRouteAndCheckpoint) {
+    const struct {
+        json Door;
+        std::string Finding;
+        int Index = 0;
+    } cases[] = {
+        {{{"Letters", "tcs"}, {"Word", "cat"}}, "\"cat\" cannot be made from the letters \"tcs\""},
+        {{{"Letters", "aacts"}, {"Word", "caat"}}, "\"caat\" is not in the vocabulary"},
+        {{{"Letters", "tacns"}, {"Word", "tac"}}, "\"tac\" is on the block list"},
+        {{{"Letters", "tanus"}, {"Word", "nut"}}, "no picture pictures/nut.png"},
+        {{{"Letters", "tac"}}, "the letters \"tac\" make only 2 other words of 3+ letters"},
+        {{{"Position", 500}}, "stands at 500, past the end of the route (80.0)", 1},
+    };
+    for (const auto& c : cases) {
+        auto findings = CheckWithDoor(c.Door, c.Index);
+        std::string where = "levels/test.json: route 0 checkpoint " + std::to_string(c.Index) + ": ";
+        EXPECT_TRUE(HasFinding(findings, where + c.Finding))
+            << c.Door.dump() << " gave: " << (findings.empty() ? "nothing" : findings.front());
+    }
+}
+
+TEST_F(LevelCheck, ALevelThatDoesNotLoadIsOneFindingNamingTheField) {
+    fs::path file = _folder / "broken.json";
+    std::ofstream(file) << R"({"Routes": []})";
+    auto findings = content::CheckLevel(file, "levels/broken.json", _context);
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_NE(findings[0].find("levels/broken.json"), std::string::npos) << findings[0];
+}
+
+TEST_F(LevelCheck, AFinalPointWithNothingDrawnIsAFinding) {
+    engine::Templates::Clear();
+    content::RegisterTemplates();
+    // Without its podium builder the final points stay empty.
+    engine::Templates::Register("Podium", [](engine::GameObject&) {});
+    auto findings = CheckWithDoor(json::object());
+    EXPECT_TRUE(HasFinding(findings, "levels/test.json: route 3: nothing is drawn at the final point"));
+}
+
+TEST(Spelling, EachTileIsUsedOnce) {
+    EXPECT_TRUE(content::CanSpell("noon", "nono"));
+    EXPECT_FALSE(content::CanSpell("noon", "non"));
+    EXPECT_TRUE(content::CanSpell("", "abc"));
+    EXPECT_FALSE(content::CanSpell("cat", ""));
+}
