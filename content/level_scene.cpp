@@ -25,28 +25,31 @@ engine::GameObject& Place(const char* name, const Placement& placement, engine::
 
 void BuildCheckpoint(const LevelCheckpoint& description, game::RouteDescription& route,
                      engine::GameObject& routeObject) {
-    engine::GameObject& object = engine::GameObject::Create(description.Name, &routeObject.GetTransform());
-    auto& checkpoint = object.AddComponent<game::CheckPoint>();
-    checkpoint.Letters = description.Letters;
-    checkpoint.Word = std::make_shared<game::WordAsset>();
-    checkpoint.Word->Name = description.Word;
-    checkpoint.Word->Word = description.Word;
-    checkpoint.Word->Sprite = fmt::format("pictures/{}.png", description.Word);
-    checkpoint.Spline = route.Spline;
-    checkpoint.Position = description.Position;
-    // The door stands across the lane at its distance along the route, facing the runner.
+    // The door, its picture and its camera come from the "CheckPoint" template; the level says where it
+    // stands and what it asks for.
+    engine::Template* original = engine::Templates::Require("CheckPoint", description.Name);
+    engine::GameObject& object = original != nullptr
+                                     ? engine::Instantiate(*original, routeObject.GetTransform())
+                                     : engine::GameObject::Create("", &routeObject.GetTransform());
+    object.Name = description.Name;
+    auto* checkpoint = object.GetComponent<game::CheckPoint>();
+    if (checkpoint == nullptr) {
+        checkpoint = &object.AddComponent<game::CheckPoint>();
+    }
+    checkpoint->Letters = description.Letters;
+    checkpoint->Word = std::make_shared<game::WordAsset>();
+    checkpoint->Word->Name = description.Word;
+    checkpoint->Word->Word = description.Word;
+    checkpoint->Word->SpriteFile = fmt::format("pictures/{}.png", description.Word);
+    checkpoint->Word->Sprite = game::LoadWordSprite(checkpoint->Word->SpriteFile);
+    checkpoint->Spline = route.Spline;
+    checkpoint->Position = description.Position;
+    // The checkpoint stands itself on its spline when it starts; placing it now as well means the level
+    // looks right in the frame it is built.
     engine::SplineSample sample = route.Spline->SampleAtDistance(description.Position);
     object.GetTransform().SetPositionAndRotation(game::Helper::WithOffset(sample, route.Offset),
                                                  sample.Rotation);
-    checkpoint.Door = &engine::GameObject::Create("Door", &object.GetTransform()).GetTransform();
-    // The picture and the camera are switched on by level set-up and the target-word step.
-    engine::GameObject& image = engine::GameObject::Create("Image", &object.GetTransform());
-    image.SetActive(false);
-    engine::GameObject& camera = engine::GameObject::Create("Camera", &object.GetTransform());
-    camera.GetTransform().LocalPosition = {0.0f, 2.0f, -4.0f};
-    camera.SetActive(false);
-    checkpoint.Camera = &camera;
-    route.Checkpoints.emplace_back(&checkpoint);
+    route.Checkpoints.emplace_back(checkpoint);
 }
 
 engine::Ref<game::RouteDescription> BuildRoute(const LevelRoute& description) {

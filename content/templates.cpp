@@ -1,5 +1,6 @@
 #include "content/templates.h"
 
+#include "content/checkpoint_templates.h"
 #include "content/scenery_templates.h"
 
 #include <utility>
@@ -63,6 +64,7 @@ void RegisterTemplates() {
         {"UI", BuildUi},
         {"Flag", BuildFlag},
         {"Gem", BuildGem},
+        {"CheckPoint", BuildCheckPoint},
     };
     for (auto& scenery : SceneryBuilders()) {
         builders.push_back(std::move(scenery));

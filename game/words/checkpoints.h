@@ -1,20 +1,30 @@
 #pragma once
 
+// Checkpoints: the door behaviour on every checkpoint of a route.
+
 #include <memory>
 #include <string>
 
 #include "engine/core/object.h"
+#include "engine/ecs/filter.h"
+#include "engine/ecs/systems.h"
 #include "engine/math/spline.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
+#include "game/core/components.h"
 #include "game/words/vocabulary.h"
 
 namespace engine {
+class Camera;
 class SpriteRenderer;
-}
+}  // namespace engine
 
 namespace game {
+
+class Configuration;
+struct GameData;
+struct SceneData;
 
 /// A checkpoint door along a route: the runner stops here until its word is made (the player) or
 /// its thinking time is up (a bot). A descendant of its route's object.
@@ -34,6 +44,35 @@ public:
     engine::Ref<engine::GameObject> Camera;
     /// The door, lowered and switched off when the checkpoint is cleared.
     engine::Ref<engine::Transform> Door;
+
+    /// How far below its frame the door sinks when it opens, and how long it takes (seconds).
+    static constexpr float HiddenDoorY = -3.0f;
+    static constexpr float HideDoorDuration = 0.5f;
+
+    /// Opens the door: it slides down to a local y of -3 over half a second and is switched off when
+    /// it gets there. Calling it again while the door is on its way changes nothing.
+    void HideDoor();
+    /// True from HideDoor on.
+    bool IsDoorHiding() const { return _doorHiding; }
+
+protected:
+    /// Stands the checkpoint on its spline at Position, moved sideways by the route's Offset and turned
+    /// to face along the route. Without a Spline it stays where it was put.
+    void Start() override;
+
+private:
+    bool _doorHiding = false;
+};
+
+/// On a checkpoint's camera: while it is on, it draws what the race camera draws over itself (the
+/// input method's overlay) and clears to the race camera's background, so stopping at a door changes
+/// the view and nothing else.
+class CheckpointCamera : public engine::Behaviour {
+public:
+    engine::Ref<engine::Camera> Camera;
+
+protected:
+    void OnEnable() override;
 };
 
 }  // namespace game

@@ -8,9 +8,12 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/platform/paths.h"
+#include "engine/render/texture.h"
 
 namespace game {
 
@@ -303,6 +306,26 @@ std::unique_ptr<VocabularyAsset> LoadVocabularyFile(const std::filesystem::path&
     asset->NamesFile = namesFile;
     LoadVocabulary(*asset);
     return asset;
+}
+
+std::shared_ptr<engine::Sprite> LoadWordSprite(const std::string& relativeFile) {
+    // Levels name the same few pictures again and again; every level after the first finds them here.
+    static std::map<std::string, std::shared_ptr<engine::Sprite>, std::less<>> loaded;
+    if (auto found = loaded.find(relativeFile); found != loaded.end()) {
+        return found->second;
+    }
+    std::string error;
+    std::shared_ptr<engine::Texture> texture = engine::Texture::Load(engine::AssetPath(relativeFile), &error);
+    if (!texture) {
+        engine::Log::Error(
+            fmt::format("Word picture {}: {}; the checkpoint shows an empty frame. Add the "
+                        "picture under assets/pictures or fix the word in the level file.",
+                        relativeFile, error));
+        texture = engine::Texture::Solid({0.95f, 0.95f, 0.92f, 1.0f});
+    }
+    auto sprite = engine::Sprite::FromTexture(std::move(texture), relativeFile);
+    loaded.emplace(relativeFile, sprite);
+    return sprite;
 }
 
 }  // namespace game

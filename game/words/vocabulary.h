@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/render/sprite.h"
 
 namespace game {
 
@@ -78,10 +79,16 @@ class WordAsset : public engine::Object {
 public:
     /// Compared exactly with what the player submits.
     std::string Word;
-    /// The picture file of the word, relative to the assets folder ("pictures/cat.png"); the renderer
-    /// loads it as the checkpoint image's sprite.
-    std::string Sprite;
+    /// The picture shown on the checkpoint's image (see LoadWordSprite).
+    std::shared_ptr<engine::Sprite> Sprite;
+    /// The picture's file, relative to the assets folder ("pictures/cat.png").
+    std::string SpriteFile;
 };
+
+/// The picture at `relativeFile` under the assets folder as a sprite. Each file is read once per process
+/// and the sprite shared. A missing or unreadable file is logged as an error naming it, and a plain
+/// light sprite stands in, so the checkpoint still shows an empty frame rather than nothing.
+std::shared_ptr<engine::Sprite> LoadWordSprite(const std::string& relativeFile);
 
 /// What reading a word list found. Ok is false only when the file could not be read at all.
 struct WordListReport {

@@ -53,7 +53,9 @@ TEST_F(LevelScene, BuildsRoutesCheckpointsGemsAndTheHost) {
             const auto& described = level->Routes[r].Checkpoints[c];
             EXPECT_EQ(checkpoint.Letters, described.Letters);
             EXPECT_EQ(checkpoint.Word->Word, described.Word);
-            EXPECT_EQ(checkpoint.Word->Sprite, "pictures/" + described.Word + ".png");
+            EXPECT_EQ(checkpoint.Word->SpriteFile, "pictures/" + described.Word + ".png");
+            ASSERT_TRUE(checkpoint.Word->Sprite);
+            EXPECT_GT(checkpoint.Word->Sprite->PixelSize().x, 1.0f) << "the word's picture is loaded";
             EXPECT_EQ(checkpoint.Spline, route.Spline) << "a checkpoint shares its route's spline";
             EXPECT_TRUE(checkpoint.GetTransform().IsChildOf(route.GetTransform()));
             glm::vec3 expected =
