@@ -82,21 +82,50 @@ bool GameSession::Finish(std::string& error) {
     return ok;
 }
 
-int RunHeadless(const GameOptions& options, long frames) {
+int RunGame(const GameOptions& options, const RunOptions& run) {
     std::string error;
-    engine::FrameLoop loop;
+    auto host = engine::Host::Create(run.Host, &error);
+    if (!host) {
+        std::fprintf(stderr, "spelldash: %s\n", error.c_str());
+        return 1;
+    }
+    engine::FrameLoop loop(run.Host.Headless ? std::optional<float>(engine::FrameLoop::DefaultStep)
+                                             : std::nullopt);
     auto session = GameSession::Start(options, error);
     if (!session) {
         std::fprintf(stderr, "spelldash: %s\n", error.c_str());
         return 2;
     }
+    host->Attach(loop);
     session->Attach(loop);
-    loop.Run(frames > 0 ? std::optional<long>(frames) : std::nullopt);
+    long drawn = 0;
+    bool shotFailed = false;
+    const long shotAt = run.ScreenshotAt > 0 ? run.ScreenshotAt : run.Frames;
+    if (!run.Screenshot.empty() && shotAt > 0) {
+        host->AfterDraw = [&] {
+            if (++drawn == shotAt && !host->SaveScreenshot(run.Screenshot, &error)) {
+                engine::Log::Error(error);
+                shotFailed = true;
+            }
+        };
+    }
+    loop.Run(run.Frames > 0 ? std::optional<long>(run.Frames) : std::nullopt);
+    int code = shotFailed ? 1 : 0;
     if (!session->Finish(error)) {
         std::fprintf(stderr, "spelldash: %s\n", error.c_str());
-        return 1;
+        code = 1;
     }
-    return 0;
+    // Objects go while the window, the device and every engine facility still exist, rather than
+    // in whatever order static destruction picks.
+    engine::FrameLoop::ResetEngine();
+    return code;
+}
+
+int RunHeadless(const GameOptions& options, long frames) {
+    RunOptions run;
+    run.Host.Headless = true;
+    run.Frames = frames;
+    return RunGame(options, run);
 }
 
 }  // namespace app

@@ -8,6 +8,7 @@
 #include <CLI/CLI.hpp>
 
 #include "engine/platform/frame_loop.h"
+#include "engine/platform/host.h"
 #include "game/core/configuration.h"
 
 namespace app {
@@ -49,6 +50,22 @@ private:
     std::shared_ptr<game::Configuration> _configuration;
     bool _finished = false;
 };
+
+/// How the game runs: on which host, for how long, and whether a screenshot is taken.
+struct RunOptions {
+    /// The window (or headless) and the frame cap.
+    engine::HostOptions Host;
+    /// Stop after this many frames; 0 runs until the window is closed (or quit is asked for).
+    long Frames = 0;
+    /// PNG written after frame ScreenshotAt (1-based), or after the last frame when it is 0.
+    std::string Screenshot;
+    long ScreenshotAt = 0;
+};
+
+/// The game in a window (or headless): the host, the session and the frame loop. Headless runs use
+/// the fixed step; windowed ones follow the wall clock. Returns the exit code: 0, 1 when the window
+/// can't open or something could not be written, 2 when the game can't start.
+int RunGame(const GameOptions& options, const RunOptions& run);
 
 /// The headless run: null renderer, fixed step, `frames` frames (0: until quit). Returns the exit code.
 int RunHeadless(const GameOptions& options, long frames);

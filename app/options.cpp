@@ -48,6 +48,16 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
             return std::nullopt;
         }
     }
+    if (!options.Screenshot.empty() && options.Headless) {
+        std::fprintf(stderr, "--screenshot needs the window: a headless run draws nothing\n");
+        exitCode = 1;
+        return std::nullopt;
+    }
+    if (!options.Screenshot.empty() && options.Frames == 0 && options.ScreenshotAt == 0) {
+        std::fprintf(stderr, "--screenshot needs --frames N or --screenshot-at N to know when to take it\n");
+        exitCode = 1;
+        return std::nullopt;
+    }
     if (options.ScreenshotAt > 0 && options.Screenshot.empty()) {
         std::fprintf(stderr, "--screenshot-at needs --screenshot FILE.png\n");
         exitCode = 1;

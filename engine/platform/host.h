@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/platform/frame_loop.h"
+#include "engine/platform/frame_pacer.h"
 #include "engine/platform/window.h"
 #include "engine/render/scene_renderer.h"
 
@@ -56,7 +57,7 @@ private:
     std::unique_ptr<RenderDevice> _nullDevice;
     RenderDevice* _deviceRef = nullptr;
     std::unique_ptr<SceneRenderer> _renderer;
-    std::unique_ptr<class FramePacer> _pacer;
+    std::unique_ptr<FramePacer> _pacer;
 };
 
 }  // namespace engine
