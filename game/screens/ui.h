@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/object.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/transform.h"
@@ -22,8 +23,8 @@ public:
     engine::Ref<game::WinScreen> WinScreen;
     /// The panel drawn behind the banner ad.
     engine::Ref<engine::Transform> BannerBack;
-    /// Plays the interface sounds (an audio source once the audio module is in).
-    engine::Ref<engine::Behaviour> AudioSource;
+    /// Plays the interface sounds; the input methods play the letter-touch sound through it.
+    engine::Ref<engine::AudioSource> AudioSource;
     engine::Ref<game::FakeLoadingScreen> FakeLoadingScreen;
     engine::Ref<game::SettingsScreen> SettingsScreen;
     engine::Ref<game::SkinScreen> SkinScreen;

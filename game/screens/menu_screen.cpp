@@ -1,0 +1,66 @@
+#include "game/screens/menu_screen.h"
+
+#include "engine/core/services.h"
+#include "game/core/game_data.h"
+#include "game/screens/development_build.h"
+#include "game/screens/settings_screen.h"
+#include "game/screens/skin_screen.h"
+#include "game/screens/ui.h"
+
+namespace game {
+
+void MenuScreen::Start() {
+    StartRoutine(StartUp());
+}
+
+engine::Routine MenuScreen::StartUp() {
+    ToggleInputState->GetGameObject().SetActive(IsDevelopmentBuild());
+    ToggleInputState->AddListener([this] { OnToggleInputState(); });
+    SkinButton->AddListener([this] { OnSkinButton(); });
+    SettingsButton->AddListener([this] { OnSettingsButtonClick(); });
+    // Level set-up makes the input method in the same frame; its name is there one frame later.
+    co_await engine::NextFrame();
+    SetToggleLabel();
+}
+
+void MenuScreen::ShowTutorial(bool state) {
+    NormalStart->SetActive(!state);
+    TutorialStart->SetActive(state);
+}
+
+void MenuScreen::OnSettingsButtonClick() {
+    auto* ui = engine::Services::Get<UI>();
+    Show(false);
+    if (ui != nullptr && ui->SettingsScreen) {
+        ui->SettingsScreen->Show(true);
+    }
+}
+
+void MenuScreen::OnSkinButton() {
+    auto* ui = engine::Services::Get<UI>();
+    Show(false);
+    if (ui != nullptr && ui->SkinScreen) {
+        ui->SkinScreen->Show(true);
+    }
+}
+
+void MenuScreen::OnToggleInputState() {
+    auto* gameData = engine::Services::Get<GameData>();
+    if (gameData == nullptr) {
+        return;
+    }
+    bool wasCircle = std::string_view(InputMethodName(gameData->InputCircle.Get())) == "InputCircle";
+    ReplaceInputMethod(wasCircle);
+    SetToggleLabel();
+}
+
+void MenuScreen::SetToggleLabel() {
+    auto* gameData = engine::Services::Get<GameData>();
+    auto* label = ToggleInputState->GetGameObject().GetComponentInChildren<engine::Label>(true);
+    if (gameData == nullptr || label == nullptr) {
+        return;
+    }
+    label->Text = InputMethodName(gameData->InputCircle.Get());
+}
+
+}  // namespace game

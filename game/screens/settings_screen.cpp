@@ -1,0 +1,40 @@
+#include "game/screens/settings_screen.h"
+
+#include "engine/core/services.h"
+#include "game/persistence/progress.h"
+#include "game/screens/menu_screen.h"
+#include "game/screens/ui.h"
+
+namespace game {
+
+void SettingsScreen::Start() {
+    InvertToggle->onValueChanged.AddListener([this](bool state) { OnKeyboardControlChanged(state); });
+    SoundsToggle->onValueChanged.AddListener([this](bool state) { OnSoundsToggleChanged(state); });
+    BackButton->AddListener([this] { OnBackButtonClick(); });
+}
+
+void SettingsScreen::Show(bool state) {
+    Screen::Show(state);
+    if (state) {
+        InvertToggle->SetIsOn(Progress::KeyboardControl());
+        SoundsToggle->SetIsOn(Progress::MusicOn());
+    }
+}
+
+void SettingsScreen::OnBackButtonClick() {
+    Show(false);
+    if (auto* ui = engine::Services::Get<UI>(); ui != nullptr && ui->MenuScreen) {
+        ui->MenuScreen->Show(true);
+    }
+}
+
+void SettingsScreen::OnSoundsToggleChanged(bool state) {
+    Progress::SetMusicOn(state);
+}
+
+void SettingsScreen::OnKeyboardControlChanged(bool state) {
+    Progress::SetKeyboardControl(state);
+    MenuScreen::ReplaceInputMethod(state);
+}
+
+}  // namespace game

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "engine/ui/widgets.h"
+#include "game/screens/screen.h"
+#include "game/screens/switch_toggle.h"
+
+namespace game {
+
+/// The settings reached from the menu: keyboard control and sound switches, and back.
+class SettingsScreen : public Screen {
+public:
+    /// Keyboard control on or off.
+    engine::Ref<SwitchToggle> InvertToggle;
+    /// Sound on or off.
+    engine::Ref<SwitchToggle> SoundsToggle;
+    engine::Ref<engine::Button> BackButton;
+
+    /// Showing sets both switches to the stored values (which stores them again and rebuilds the
+    /// input method of the stored kind, hidden).
+    void Show(bool state) override;
+    void OnBackButtonClick();
+    void OnSoundsToggleChanged(bool state);
+    void OnKeyboardControlChanged(bool state);
+
+protected:
+    void Start() override;
+};
+
+}  // namespace game
