@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/log.h"
+#include "engine/render/camera.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
@@ -86,6 +87,8 @@ game::Game& BuildLevel(const LevelDescription& level, std::shared_ptr<game::Conf
         sceneData->Routes.push_back(BuildRoute(route));
     }
     engine::GameObject& finalCamera = Place("FinalCamera", level.FinalCamera);
+    // Over every other camera once the player has finished.
+    finalCamera.AddComponent<engine::Camera>().Depth = 20.0f;
     finalCamera.SetActive(false);
     sceneData->FinalCamera = &finalCamera;
     sceneData->CameraOffset = level.CameraOffset;

@@ -6,6 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/render/camera.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/template.h"
 #include "game/core/camera_container.h"
@@ -27,11 +30,18 @@ engine::GameObject& Child(engine::GameObject& parent, const char* name, bool act
 void BuildCameraContainer(engine::GameObject& root) {
     auto& rig = root.AddComponent<game::CameraContainer>();
     rig.Transform = &root.GetTransform();
+    // The opening camera stands where the level puts the rig and frames the start line.
     engine::GameObject& startCamera = Child(root, "StartCamera");
+    startCamera.AddComponent<engine::Camera>().FieldOfView = 55.0f;
+    // The race camera rides behind and above the followed point, looking down the lanes.
     engine::GameObject& camera = Child(root, "Camera", false);
-    camera.GetTransform().LocalPosition = {0.0f, 3.0f, -5.0f};
+    camera.GetTransform().LocalPosition = {0.0f, 3.4f, -5.8f};
+    camera.GetTransform().LocalRotation = glm::angleAxis(glm::radians(18.0f), glm::vec3(1.0f, 0.0f, 0.0f));
+    auto& raceCamera = camera.AddComponent<engine::Camera>();
+    raceCamera.FieldOfView = 60.0f;
     rig.StartCamera = &startCamera;
     rig.Camera = &camera;
+    rig.Data = &raceCamera;
 }
 
 void BuildLoadingScreen(engine::GameObject& root) {
