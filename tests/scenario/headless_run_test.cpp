@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 namespace fs = std::filesystem;
@@ -36,7 +38,9 @@ RunResult Spelldash(const std::string& arguments, const fs::path& folder) {
 }
 
 fs::path FreshFolder(const std::string& name) {
-    fs::path folder = fs::temp_directory_path() / ("spelldash_scenario_" + name);
+    // The process id keeps runs of several build trees at once apart.
+    fs::path folder =
+        fs::temp_directory_path() / ("spelldash_scenario_" + name + "_" + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
     return folder;
