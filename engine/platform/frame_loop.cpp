@@ -2,7 +2,9 @@
 
 #include "engine/core/time.h"
 #include "engine/flow/flow.h"
+#include "engine/physics/physics.h"
 #include "engine/scene/scene.h"
+#include "engine/tween/tween.h"
 
 namespace engine {
 
@@ -25,8 +27,10 @@ void FrameLoop::RunFrame() {
         Hooks.Input();
     }
     Time::Advance(Hooks.WallDelta ? Hooks.WallDelta() : 0.0f);
+    Physics::Step();
     SceneManager::UpdateBehaviours();
     Flow::Step();
+    Tweens::Advance(Time::DeltaTime());
     if (Hooks.Render) {
         Hooks.Render();
     }
@@ -49,7 +53,9 @@ long FrameLoop::Run(std::optional<long> frameLimit) {
 void FrameLoop::ResetEngine() {
     // Routines first: their frames may hold Refs and subscriptions, never the other way round.
     Flow::Reset();
+    Tweens::Reset();
     SceneManager::Reset();
+    Physics::Reset();
     Time::Reset();
 }
 

@@ -5,6 +5,8 @@
 
 namespace engine {
 
+class Collider;
+
 /// A component with a lifecycle, called by the engine in the frame order:
 /// Awake (when its object first becomes active after creation or template copy), OnEnable (each
 /// time it becomes active and enabled), Start (once, just before its first Update), Update (every
@@ -37,10 +39,16 @@ protected:
     virtual void Update() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    /// Frame step 3, on the behaviours of a trigger collider's object: `other` started to overlap the
+    /// trigger's volume (OnTriggerEnter) or stopped overlapping it (OnTriggerExit). See
+    /// engine/physics/physics.h.
+    virtual void OnTriggerEnter(Collider& other) { (void)other; }
+    virtual void OnTriggerExit(Collider& other) { (void)other; }
 
 private:
     friend class GameObject;
     friend class SceneManager;
+    friend class Physics;
 
     /// Brings the lifecycle in line with the object's state: Awake, OnEnable or OnDisable as due.
     void Refresh();

@@ -1,0 +1,295 @@
+#include "engine/physics/physics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+#include "engine/render/registry.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/transform.h"
+
+namespace engine {
+
+namespace {
+
+/// A collider's volume in world space, worked out once per step.
+struct Shape {
+    const Collider* Source = nullptr;
+    bool IsSphere = true;
+    glm::vec3 Center{0.0f};
+    /// Sphere: the radius. Box: half extents along its axes.
+    float Radius = 0.0f;
+    glm::vec3 Half{0.0f};
+    glm::vec3 Axis[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    Bounds Box;
+};
+
+Shape ShapeOf(const Collider& c) {
+    Shape s;
+    s.Source = &c;
+    const glm::mat4 m = c.GetTransform().LocalToWorldMatrix();
+    s.Center = glm::vec3(m * glm::vec4(c.Center, 1.0f));
+    if (const auto* sphere = dynamic_cast<const SphereCollider*>(&c)) {
+        const glm::vec3 scale(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])),
+                              glm::length(glm::vec3(m[2])));
+        s.Radius = std::abs(sphere->Radius) * std::max({scale.x, scale.y, scale.z});
+        s.Box = {s.Center - glm::vec3(s.Radius), s.Center + glm::vec3(s.Radius)};
+        return s;
+    }
+    const auto& box = static_cast<const BoxCollider&>(c);
+    s.IsSphere = false;
+    glm::vec3 reach(0.0f);
+    for (int i = 0; i < 3; ++i) {
+        const glm::vec3 column(m[i]);
+        const float length = glm::length(column);
+        if (length > 0.0f) {
+            s.Axis[i] = column / length;
+        }
+        s.Half[i] = std::abs(box.Size[i]) * 0.5f * length;
+        reach += glm::abs(s.Axis[i]) * s.Half[i];
+    }
+    s.Box = {s.Center - reach, s.Center + reach};
+    return s;
+}
+
+bool BoxesTouch(const Bounds& a, const Bounds& b) {
+    return a.Min.x <= b.Max.x && b.Min.x <= a.Max.x && a.Min.y <= b.Max.y && b.Min.y <= a.Max.y &&
+           a.Min.z <= b.Max.z && b.Min.z <= a.Max.z;
+}
+
+bool SphereSphere(const Shape& a, const Shape& b) {
+    const glm::vec3 d = a.Center - b.Center;
+    const float r = a.Radius + b.Radius;
+    return glm::dot(d, d) <= r * r;
+}
+
+bool SphereBox(const Shape& sphere, const Shape& box) {
+    // The point of the box nearest to the sphere's centre.
+    const glm::vec3 d = sphere.Center - box.Center;
+    glm::vec3 nearest = box.Center;
+    for (int i = 0; i < 3; ++i) {
+        nearest += box.Axis[i] * std::clamp(glm::dot(d, box.Axis[i]), -box.Half[i], box.Half[i]);
+    }
+    const glm::vec3 gap = sphere.Center - nearest;
+    return glm::dot(gap, gap) <= sphere.Radius * sphere.Radius;
+}
+
+bool BoxBox(const Shape& a, const Shape& b) {
+    // Separating axes of two oriented boxes: three face normals of each, then the nine edge crossings.
+    float r[3][3];
+    float absR[3][3];
+    // A small slack keeps near-parallel edges from producing a zero axis that "separates" everything.
+    constexpr float Slack = 1e-6f;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            r[i][j] = glm::dot(a.Axis[i], b.Axis[j]);
+            absR[i][j] = std::abs(r[i][j]) + Slack;
+        }
+    }
+    const glm::vec3 d = b.Center - a.Center;
+    const glm::vec3 t(glm::dot(d, a.Axis[0]), glm::dot(d, a.Axis[1]), glm::dot(d, a.Axis[2]));
+    for (int i = 0; i < 3; ++i) {
+        const float ra = a.Half[i];
+        const float rb = b.Half[0] * absR[i][0] + b.Half[1] * absR[i][1] + b.Half[2] * absR[i][2];
+        if (std::abs(t[i]) > ra + rb) {
+            return false;
+        }
+    }
+    for (int j = 0; j < 3; ++j) {
+        const float ra = a.Half[0] * absR[0][j] + a.Half[1] * absR[1][j] + a.Half[2] * absR[2][j];
+        const float rb = b.Half[j];
+        if (std::abs(t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j]) > ra + rb) {
+            return false;
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        const int i1 = (i + 1) % 3;
+        const int i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            const int j1 = (j + 1) % 3;
+            const int j2 = (j + 2) % 3;
+            const float ra = a.Half[i1] * absR[i2][j] + a.Half[i2] * absR[i1][j];
+            const float rb = b.Half[j1] * absR[i][j2] + b.Half[j2] * absR[i][j1];
+            if (std::abs(t[i2] * r[i1][j] - t[i1] * r[i2][j]) > ra + rb) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool ShapesOverlap(const Shape& a, const Shape& b) {
+    if (a.IsSphere && b.IsSphere) {
+        return SphereSphere(a, b);
+    }
+    if (a.IsSphere) {
+        return SphereBox(a, b);
+    }
+    if (b.IsSphere) {
+        return SphereBox(b, a);
+    }
+    return BoxBox(a, b);
+}
+
+/// Two colliders overlapping, the older one first.
+struct Contact {
+    uint64_t FirstId = 0;
+    uint64_t SecondId = 0;
+    Ref<Collider> First;
+    Ref<Collider> Second;
+
+    bool operator<(const Contact& o) const {
+        return FirstId != o.FirstId ? FirstId < o.FirstId : SecondId < o.SecondId;
+    }
+};
+
+struct State {
+    /// Sorted; the pairs that overlapped at the last step.
+    std::vector<Contact> contacts;
+    /// Scratch, kept to save allocations.
+    std::vector<Shape> shapes;
+    std::vector<Contact> found;
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+bool BothTakePart(const Contact& c) {
+    return c.First && c.Second && c.First->TakesPart() && c.Second->TakesPart();
+}
+
+}  // namespace
+
+bool Collider::TakesPart() const {
+    return IsActiveAndEnabled() && !IsPendingDestroy() && !GetGameObject().IsPendingDestroy();
+}
+
+const std::vector<Collider*>& Collider::All() {
+    return Registry<Collider>::All();
+}
+
+void Collider::OnAttached() {
+    Registry<Collider>::Add(this);
+}
+
+void Collider::OnDetaching() {
+    Registry<Collider>::Remove(this);
+}
+
+Bounds SphereCollider::WorldBounds() const {
+    return ShapeOf(*this).Box;
+}
+
+Bounds BoxCollider::WorldBounds() const {
+    return ShapeOf(*this).Box;
+}
+
+void Physics::Notify(Collider& trigger, Collider& other, bool enter) {
+    std::vector<Ref<Behaviour>> told;
+    for (Behaviour* b : trigger.GetGameObject().GetComponents<Behaviour>()) {
+        told.emplace_back(b);
+    }
+    const Ref<Collider> triggerAlive(&trigger);
+    const Ref<Collider> otherAlive(&other);
+    for (const Ref<Behaviour>& b : told) {
+        // An earlier callback may have switched either side off.
+        if (!b || !triggerAlive || !otherAlive || !trigger.TakesPart() || !other.TakesPart() ||
+            !b->IsActiveAndEnabled()) {
+            continue;
+        }
+        if (enter) {
+            SceneManager::Guard("OnTriggerEnter", [&] { b->OnTriggerEnter(other); });
+        } else {
+            SceneManager::Guard("OnTriggerExit", [&] { b->OnTriggerExit(other); });
+        }
+    }
+}
+
+bool Physics::Overlaps(const Collider& a, const Collider& b) {
+    const Shape sa = ShapeOf(a);
+    const Shape sb = ShapeOf(b);
+    return BoxesTouch(sa.Box, sb.Box) && ShapesOverlap(sa, sb);
+}
+
+void Physics::Step() {
+    State& s = S();
+    s.shapes.clear();
+    for (Collider* c : Collider::All()) {
+        if (c->TakesPart()) {
+            s.shapes.push_back(ShapeOf(*c));
+        }
+    }
+    // Sweep along x: after sorting by the boxes' left edges, a shape can only meet the shapes that
+    // start before its right edge.
+    std::sort(s.shapes.begin(), s.shapes.end(),
+              [](const Shape& a, const Shape& b) { return a.Box.Min.x < b.Box.Min.x; });
+    s.found.clear();
+    for (size_t i = 0; i < s.shapes.size(); ++i) {
+        const Shape& a = s.shapes[i];
+        for (size_t j = i + 1; j < s.shapes.size() && s.shapes[j].Box.Min.x <= a.Box.Max.x; ++j) {
+            const Shape& b = s.shapes[j];
+            if (!a.Source->IsTrigger && !b.Source->IsTrigger) {
+                continue;
+            }
+            if (&a.Source->GetGameObject() == &b.Source->GetGameObject()) {
+                continue;
+            }
+            if (!BoxesTouch(a.Box, b.Box) || !ShapesOverlap(a, b)) {
+                continue;
+            }
+            auto* ca = const_cast<Collider*>(a.Source);
+            auto* cb = const_cast<Collider*>(b.Source);
+            if (cb->InstanceId() < ca->InstanceId()) {
+                std::swap(ca, cb);
+            }
+            s.found.push_back({ca->InstanceId(), cb->InstanceId(), Ref<Collider>(ca), Ref<Collider>(cb)});
+        }
+    }
+    std::sort(s.found.begin(), s.found.end());
+
+    std::vector<Contact> previous = std::move(s.contacts);
+    s.contacts.clear();
+    std::vector<Contact> entered;
+    std::vector<Contact> left;
+    std::set_difference(s.found.begin(), s.found.end(), previous.begin(), previous.end(),
+                        std::back_inserter(entered));
+    std::set_difference(previous.begin(), previous.end(), s.found.begin(), s.found.end(),
+                        std::back_inserter(left));
+    std::vector<Contact> current = s.found;
+
+    auto dispatch = [](const Contact& c, bool enter) {
+        if (BothTakePart(c) && c.First->IsTrigger) {
+            Notify(*c.First, *c.Second, enter);
+        }
+        if (BothTakePart(c) && c.Second->IsTrigger) {
+            Notify(*c.Second, *c.First, enter);
+        }
+    };
+    // Exits first, so a collider that left one trigger and entered the next hears it in that order.
+    for (const Contact& c : left) {
+        dispatch(c, false);
+    }
+    for (const Contact& c : entered) {
+        dispatch(c, true);
+    }
+    // A pair whose collider a callback switched off is forgotten, so it enters afresh when back on.
+    std::erase_if(current, [](const Contact& c) { return !BothTakePart(c); });
+    s.contacts = std::move(current);
+}
+
+size_t Physics::ContactCount() {
+    return S().contacts.size();
+}
+
+void Physics::Reset() {
+    State& s = S();
+    s.contacts.clear();
+    s.shapes.clear();
+    s.found.clear();
+}
+
+}  // namespace engine
