@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
+#include "engine/render/material.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
@@ -104,6 +105,11 @@ game::Game& BuildLevel(const LevelDescription& level, std::shared_ptr<game::Conf
         generator.Width = level.Road->Width;
         generator.Height = level.Road->Height;
         generator.SampleDistance = level.Road->SampleDistance;
+        for (const auto& lane : level.Road->TargetMaterials) {
+            generator.TargetMaterials.push_back(std::make_shared<engine::Material>(lane.Color, lane.Name));
+        }
+        // Level files keep the road's shape, not its mesh: it is made here, once per load.
+        generator.Generate(sceneData->Routes);
     }
 
     for (const auto& gem : level.Gems) {
@@ -123,6 +129,8 @@ game::Game& BuildLevel(const LevelDescription& level, std::shared_ptr<game::Conf
     auto& game = host.AddComponent<game::Game>();
     game.SceneData = std::move(sceneData);
     game.Configuration = std::move(configuration);
+    // The road check the editor ran on the host before a scene was saved: it finds the road renderer.
+    game.OnValidate();
     return game;
 }
 

@@ -1,6 +1,7 @@
 #include "content/templates.h"
 
 #include "content/checkpoint_templates.h"
+#include "content/race_templates.h"
 #include "content/scenery_templates.h"
 
 #include <utility>
@@ -13,7 +14,6 @@
 #include "engine/scene/template.h"
 #include "game/core/camera_container.h"
 #include "game/core/loading_screen.h"
-#include "game/race/gems.h"
 #include "game/screens/ui.h"
 
 namespace content {
@@ -57,14 +57,6 @@ void BuildUi(engine::GameObject& root) {
     ui.BannerBack = &Child(root, "BannerBack").GetTransform();
 }
 
-void BuildFlag(engine::GameObject& root) {
-    Child(root, "Pole");
-}
-
-void BuildGem(engine::GameObject& root) {
-    root.AddComponent<game::Gem>();
-}
-
 }  // namespace
 
 void RegisterTemplates() {
@@ -72,10 +64,11 @@ void RegisterTemplates() {
         {"CameraContainer", BuildCameraContainer},
         {"LoadingScreen", BuildLoadingScreen},
         {"UI", BuildUi},
-        {"Flag", BuildFlag},
-        {"Gem", BuildGem},
         {"CheckPoint", BuildCheckPoint},
     };
+    for (auto& race : RaceBuilders()) {
+        builders.push_back(std::move(race));
+    }
     for (auto& scenery : SceneryBuilders()) {
         builders.push_back(std::move(scenery));
     }

@@ -7,6 +7,9 @@
 #include "game/core/helper.h"
 #include "game/core/loading_screen.h"
 #include "game/core/object_pool.h"
+#include "game/race/gems.h"
+#include "game/race/road.h"
+#include "game/race/standings.h"
 #include "game/screens/ui.h"
 
 namespace game {
@@ -40,10 +43,10 @@ const std::vector<PipelineEntry>& Pipeline() {
         {"TransitionToTargetWordSystem", nullptr},       // UI, GameData, SceneData
         {"CompleteTargetWordSystem", nullptr},           // GameData, Configuration, SceneData, UI
         {"RestoreMovingSystem", nullptr},                // Configuration
-        {"StandingPlaceSystem", nullptr},                // GameData
-        {"StandingSystem", nullptr},                     // GameData
-        {"AiSystem", nullptr},                           // GameData, Configuration
-        {"TakeGemSystem", nullptr},                      // Configuration, GameData
+        {"StandingPlaceSystem", AddSystem<StandingPlaceSystem>},  // GameData
+        {"StandingSystem", AddSystem<StandingSystem>},            // GameData
+        {"AiSystem", nullptr},                                    // GameData, Configuration
+        {"TakeGemSystem", AddSystem<TakeGemSystem>},              // Configuration, GameData
     };
     return pipeline;
 }
@@ -87,6 +90,12 @@ void Game::Update() {
     if (!_loadingHidden && _startFrame >= 0 && engine::Time::FrameCount() > _startFrame) {
         _loadingHidden = true;
         LoadingScreen::Show(false);
+    }
+}
+
+void Game::OnValidate() {
+    if (SceneData) {
+        CheckRoadRenderer(*SceneData);
     }
 }
 

@@ -44,6 +44,10 @@ public:
     /// host is destroyed; a second call only clears the pool again.
     void TearDown();
 
+    /// The author's edit hook (the road renderer check): when SceneData has no road renderer, takes the
+    /// one of the scene's SplineMultiplePathGenerator, or logs an error when the scene has none.
+    void OnValidate();
+
 protected:
     void Start() override;
     void Update() override;

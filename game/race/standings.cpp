@@ -1,0 +1,131 @@
+#include "game/race/standings.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "engine/core/services.h"
+#include "engine/core/time.h"
+#include "engine/math/functions.h"
+#include "engine/render/camera.h"
+#include "engine/scene/game_object.h"
+#include "game/core/camera_container.h"
+#include "game/core/game_data.h"
+#include "game/core/helper.h"
+
+namespace game {
+
+void StandingLine::Update() {
+    // Lines are copied in at spawning on the default layer; the board's camera sees only its own.
+    if (GetGameObject().Layer() != Standings::Layer) {
+        Helper::SetLayerRecursively(GetGameObject(), Standings::Layer);
+    }
+    if (Cap && Back) {
+        Cap->GetTransform().LocalPosition.x = Back->GetTransform().LocalPosition.x - Back->Size.x * 0.5f;
+        Cap->Color = Back->Color;
+    }
+}
+
+void Standings::Awake() {
+    GetTransform().SetPosition({0.0f, Depth, 0.0f});
+}
+
+void Standings::Start() {
+    // The board's camera frames the same view as the race camera (level set-up places Root at the
+    // right edge of that view), so take its size when the rig has one.
+    if (!Camera) {
+        return;
+    }
+    if (auto* gameData = engine::Services::Get<GameData>(); gameData != nullptr && gameData->Camera) {
+        auto& rig = gameData->Camera->GetGameObject();
+        if (auto* rigCamera = rig.GetComponentInChildren<engine::Camera>(true)) {
+            Camera->OrthographicSize = rigCamera->OrthographicSize;
+        }
+    }
+}
+
+void Standings::Update() {
+    // Whichever camera draws the race this frame (the rig's, a checkpoint's, the final one), the board
+    // is drawn over it.
+    engine::Camera* own = Camera.Get();
+    if (own == nullptr) {
+        return;
+    }
+    for (engine::Camera* camera : engine::Camera::All()) {
+        if (camera == own || camera->RenderType != engine::CameraRenderType::Base) {
+            continue;
+        }
+        auto& stack = camera->Stack;
+        bool joined = std::any_of(stack.begin(), stack.end(),
+                                  [own](const engine::Ref<engine::Camera>& c) { return c.Get() == own; });
+        if (!joined) {
+            stack.emplace_back(own);
+        }
+    }
+}
+
+void StandingPlaceSystem::Run() {
+    _list.clear();
+    for (int i : _runners.Walk()) {
+        const float length = _runners.Get1(i).value->Length();
+        // A route of no length counts as not started rather than dividing by zero.
+        _runners.Get3(i).Percent = length > 0.0f ? _runners.Get2(i).value / length : 0.0f;
+        _list.push_back(_runners.EntityAt(i));
+    }
+    // Ascending: from the runner furthest behind to the leader. Finished runners rank above the road,
+    // the later finisher first among them, so the first finisher ends up highest.
+    std::sort(_list.begin(), _list.end(), [](const engine::ecs::Entity& x, const engine::ecs::Entity& y) {
+        const bool xFinished = x.Has<Finished>();
+        const bool yFinished = y.Has<Finished>();
+        if (xFinished != yFinished) {
+            return yFinished;
+        }
+        if (xFinished) {
+            return x.Get<Finished>().index > y.Get<Finished>().index;
+        }
+        return x.Get<CurrentPlace>().Percent < y.Get<CurrentPlace>().Percent;
+    });
+    for (size_t i = 0; i < _list.size(); ++i) {
+        _list[i].Get<CurrentPlace>().Index = static_cast<int>(i);
+    }
+}
+
+void StandingSystem::Run() {
+    Standings* board = _gameData->Standings.Get();
+    if (board == nullptr) {
+        return;
+    }
+    const float delta = engine::Time::DeltaTime();
+    for (int i : _lines.Walk()) {
+        StandingLine* line = _lines.Get3(i).value.Get();
+        if (line == nullptr) {
+            continue;
+        }
+        const CurrentPlace& place = _lines.Get2(i);
+        engine::Transform& transform = line->GetTransform();
+        const glm::vec3 target = board->Size * static_cast<float>(place.Index);
+        const glm::vec3 position =
+            engine::MoveTowards(transform.LocalPosition, target, board->MoveSpeed * delta);
+
+        if (line->Percent) {
+            const engine::ecs::Entity runner = _lines.EntityAt(i);
+            if (runner.Has<Finished>()) {
+                line->Percent->Text = fmt::format("#{0}", runner.Get<Finished>().index);
+            } else {
+                line->Percent->Text =
+                    fmt::format("{0:.2f}%", std::clamp(place.Percent * 100.0f, 0.0f, 100.0f));
+            }
+        }
+        transform.LocalPosition = position;
+
+        if (line->Back && !line->PlaceSize.empty()) {
+            const int count = static_cast<int>(line->PlaceSize.size());
+            // A board with fewer widths than runners gives the extra places the narrowest bar.
+            const int slot = std::clamp(count - 1 - place.Index, 0, count - 1);
+            glm::vec2& size = line->Back->Size;
+            size.x = engine::MoveTowards(size.x, line->PlaceSize[static_cast<size_t>(slot)], delta);
+        }
+    }
+}
+
+}  // namespace game
