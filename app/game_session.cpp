@@ -8,7 +8,6 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/services.h"
-#include "engine/platform/frame_loop.h"
 #include "engine/platform/paths.h"
 #include "engine/settings/settings.h"
 #include "game/core/state_dump.h"
@@ -79,9 +78,6 @@ bool GameSession::Finish(std::string& error) {
     if (!_options.DumpState.empty()) {
         ok = game::StateDump::WriteFile(_options.DumpState, error);
     }
-    // Tear the scenes down while the engine's registries still exist: left to the end of the process,
-    // the level's objects would be destroyed after the registries they leave on the way out.
-    engine::FrameLoop::ResetEngine();
     engine::Settings::Close();
     return ok;
 }
