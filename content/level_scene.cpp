@@ -88,8 +88,8 @@ game::Game& BuildLevel(const LevelDescription& level, std::shared_ptr<game::Conf
         sceneData->Routes.push_back(BuildRoute(route));
     }
     engine::GameObject& finalCamera = Place("FinalCamera", level.FinalCamera);
-    // Over every other camera once the player has finished.
-    finalCamera.AddComponent<engine::Camera>().Depth = 20.0f;
+    // A view of the rig's camera: when it is switched on at the finish the camera glides over to it.
+    finalCamera.AddComponent<engine::VirtualCamera>().Priority = 30;
     finalCamera.SetActive(false);
     sceneData->FinalCamera = &finalCamera;
     sceneData->CameraOffset = level.CameraOffset;

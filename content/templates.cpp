@@ -26,22 +26,26 @@ engine::GameObject& Child(engine::GameObject& parent, const char* name, bool act
     return child;
 }
 
-// The camera rig: the opening camera on, the race camera off until the countdown.
+// The camera rig: the opening view on, the race view off until the countdown. Both are virtual
+// cameras of the rig's one real camera, which keeps the level's background and the input method's
+// overlay whichever view is on, and glides between views.
 void BuildCameraContainer(engine::GameObject& root) {
     auto& rig = root.AddComponent<game::CameraContainer>();
     rig.Transform = &root.GetTransform();
-    // The opening camera stands where the level puts the rig and frames the start line.
+    auto& main = Child(root, "MainCamera").AddComponent<engine::Camera>();
+    main.FollowVirtualCameras = true;
+    main.FarClip = 400.0f;
+    rig.Data = &main;
+    // The opening view stands where the level puts the rig and frames the start line.
     engine::GameObject& startCamera = Child(root, "StartCamera");
-    startCamera.AddComponent<engine::Camera>().FieldOfView = 55.0f;
-    // The race camera rides behind and above the followed point, looking down the lanes.
+    startCamera.AddComponent<engine::VirtualCamera>().FieldOfView = 55.0f;
+    // The race view rides behind and above the followed point, looking down the lanes.
     engine::GameObject& camera = Child(root, "Camera", false);
     camera.GetTransform().LocalPosition = {0.0f, 3.4f, -5.8f};
     camera.GetTransform().LocalRotation = glm::angleAxis(glm::radians(18.0f), glm::vec3(1.0f, 0.0f, 0.0f));
-    auto& raceCamera = camera.AddComponent<engine::Camera>();
-    raceCamera.FieldOfView = 60.0f;
+    camera.AddComponent<engine::VirtualCamera>().FieldOfView = 60.0f;
     rig.StartCamera = &startCamera;
     rig.Camera = &camera;
-    rig.Data = &raceCamera;
 }
 
 void BuildLoadingScreen(engine::GameObject& root) {

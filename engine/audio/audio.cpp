@@ -1,7 +1,9 @@
 #include "engine/audio/audio.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -34,6 +36,37 @@ AudioState& State() {
 }
 
 constexpr int Channels = 16;
+
+/// False when there is plainly nothing to play on: no sound server and no sound card. SDL's ALSA
+/// backend would otherwise print a screenful of library complaints before giving up.
+bool MayHaveSoundOutput() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    if (driver != nullptr && *driver != '\0') {
+        return true;  // asked for explicitly: let SDL try it
+    }
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) {
+        for (const char* socket : {"pulse/native", "pipewire-0"}) {
+            if (fs::exists(fs::path(runtime) / socket, ec)) {
+                return true;
+            }
+        }
+    }
+    if (std::getenv("PULSE_SERVER") != nullptr) {
+        return true;
+    }
+    for (const auto& entry : fs::directory_iterator("/dev/snd", ec)) {
+        if (entry.path().filename().string().rfind("pcm", 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+#else
+    return true;
+#endif
+}
 
 bool OpenDevice() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -100,11 +133,11 @@ void Audio::Init(bool silent) {
         Log::Info("audio: headless, playing silently");
         return;
     }
-    if (OpenDevice()) {
+    if (MayHaveSoundOutput() && OpenDevice()) {
         s.open = true;
         s.silent = false;
     } else {
-        const std::string reason = Mix_GetError();
+        const std::string reason = MayHaveSoundOutput() ? Mix_GetError() : "no sound server or sound card";
         // An SDL_AUDIODRIVER variable beats a normal hint, so the fallback needs the override priority.
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
         s.open = OpenDevice();
@@ -125,7 +158,9 @@ void Audio::Shutdown() {
     s.silent = true;
 }
 
-bool Audio::IsSilent() { return State().silent; }
+bool Audio::IsSilent() {
+    return State().silent;
+}
 
 void Audio::SetMasterVolume(float volume) {
     auto& s = State();
@@ -135,7 +170,9 @@ void Audio::SetMasterVolume(float volume) {
     }
 }
 
-float Audio::MasterVolume() { return State().master; }
+float Audio::MasterVolume() {
+    return State().master;
+}
 
 bool Audio::PlayOnce(const AudioClip& clip, float volume) {
     auto& s = State();
@@ -151,6 +188,8 @@ bool Audio::PlayOnce(const AudioClip& clip, float volume) {
     return true;
 }
 
-long Audio::PlayCount() { return State().plays; }
+long Audio::PlayCount() {
+    return State().plays;
+}
 
 }  // namespace engine

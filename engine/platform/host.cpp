@@ -1,10 +1,12 @@
 #include "engine/platform/host.h"
 
 #include "engine/audio/audio.h"
+#include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/platform/display.h"
 #include "engine/platform/frame_pacer.h"
 #include "engine/platform/screenshot.h"
+#include "engine/render/camera.h"
 #include "engine/ui/ui.h"
 
 namespace engine {
@@ -49,6 +51,7 @@ void Host::Attach(FrameLoop& loop) {
     };
     loop.Hooks.WallDelta = [this] { return _pacer->Wait(); };
     loop.Hooks.Render = [this] {
+        Camera::UpdateVirtualCameras(Time::DeltaTime());
         if (!_window) {
             return;  // headless: nothing to draw on
         }

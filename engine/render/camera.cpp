@@ -71,6 +71,70 @@ void Camera::OnDetaching() {
     Registry<Camera>::Remove(this);
 }
 
+void Camera::UpdateVirtualCameras(float deltaTime) {
+    VirtualCamera* top = VirtualCamera::Top();
+    if (top == nullptr) {
+        return;
+    }
+    for (Camera* camera : All()) {
+        if (!camera->FollowVirtualCameras || !camera->IsActive()) {
+            continue;
+        }
+        Transform& transform = camera->GetTransform();
+        if (camera->_followed.Get() != top) {
+            // The first view is taken as it is; later changes glide from wherever the camera is now.
+            camera->_blending = camera->_followed && camera->BlendTime > 0.0f;
+            camera->_blendFromPosition = transform.Position();
+            camera->_blendFromRotation = transform.Rotation();
+            camera->_blendFromFieldOfView = camera->FieldOfView;
+            camera->_blendElapsed = 0.0f;
+            camera->_followed = top;
+        }
+        const Transform& target = top->GetTransform();
+        glm::vec3 position = target.Position();
+        glm::quat rotation = target.Rotation();
+        float fieldOfView = top->FieldOfView;
+        if (camera->_blending) {
+            camera->_blendElapsed += deltaTime;
+            const float t = std::clamp(camera->_blendElapsed / camera->BlendTime, 0.0f, 1.0f);
+            const float eased = t * t * (3.0f - 2.0f * t);
+            position = glm::mix(camera->_blendFromPosition, position, eased);
+            rotation = glm::slerp(camera->_blendFromRotation, rotation, eased);
+            fieldOfView = glm::mix(camera->_blendFromFieldOfView, fieldOfView, eased);
+            camera->_blending = t < 1.0f;
+        }
+        transform.SetPositionAndRotation(position, rotation);
+        camera->FieldOfView = fieldOfView;
+    }
+}
+
+VirtualCamera* VirtualCamera::Top() {
+    VirtualCamera* top = nullptr;
+    for (VirtualCamera* v : All()) {
+        if (v->IsActive() && (top == nullptr || v->Priority > top->Priority ||
+                              (v->Priority == top->Priority && v->_activation > top->_activation))) {
+            top = v;
+        }
+    }
+    return top;
+}
+
+const std::vector<VirtualCamera*>& VirtualCamera::All() {
+    return Registry<VirtualCamera>::All();
+}
+void VirtualCamera::OnAttached() {
+    Behaviour::OnAttached();
+    Registry<VirtualCamera>::Add(this);
+}
+void VirtualCamera::OnDetaching() {
+    Registry<VirtualCamera>::Remove(this);
+    Behaviour::OnDetaching();
+}
+void VirtualCamera::OnEnable() {
+    static uint64_t activations = 0;
+    _activation = ++activations;
+}
+
 std::vector<Camera*> CameraDrawOrder(const std::vector<Camera*>& cameras) {
     std::vector<Camera*> order;
     Camera* base = nullptr;

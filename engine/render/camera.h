@@ -5,7 +5,10 @@
 
 #include <glm/glm.hpp>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/core/object.h"
+#include "engine/scene/behaviour.h"
 #include "engine/scene/component.h"
 
 namespace engine {
@@ -39,6 +42,11 @@ public:
     /// Overlay cameras drawn over this one, in order (only used on a base camera).
     std::vector<Ref<Camera>> Stack;
     bool Enabled = true;
+    /// Takes the position, rotation and field of view of the top virtual camera every frame (see
+    /// VirtualCamera); keeps its own when none is active.
+    bool FollowVirtualCameras = false;
+    /// Seconds a change of virtual camera takes to blend over (ease in and out); 0 cuts.
+    float BlendTime = 1.0f;
 
     bool IsActive() const;
     bool SeesLayer(int layer) const { return (CullingMask >> layer) & 1u; }
@@ -58,9 +66,48 @@ public:
     /// Every camera attached to an object, in creation order.
     static const std::vector<Camera*>& All();
 
+    /// Moves every active camera that follows virtual cameras to its top virtual camera, blending
+    /// over BlendTime when the top one changed. The host calls it once a frame, after tweens and
+    /// before drawing (headless runs too, so cameras are where a player would see them).
+    static void UpdateVirtualCameras(float deltaTime);
+
 protected:
     void OnAttached() override;
     void OnDetaching() override;
+
+private:
+    // The virtual camera being followed and the pose the blend towards it started from.
+    Ref<class VirtualCamera> _followed;
+    glm::vec3 _blendFromPosition{0.0f};
+    glm::quat _blendFromRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    float _blendFromFieldOfView = 60.0f;
+    float _blendElapsed = 0.0f;
+    bool _blending = false;
+};
+
+/// A view without a picture of its own: where a following camera (Camera::FollowVirtualCameras) should
+/// be and how wide it looks. Of the active virtual cameras the one with the highest Priority wins; on
+/// equal priority the one switched on last. So the race rig's opening view, race view, the
+/// checkpoint views and the finish view can be switched on and off while one real camera, with its
+/// background and overlay stack (the input method), draws them all and glides from one to the next.
+class VirtualCamera : public Cloneable<VirtualCamera, Behaviour> {
+public:
+    int Priority = 10;
+    /// Vertical field of view in degrees.
+    float FieldOfView = 60.0f;
+
+    bool IsActive() const { return IsActiveAndEnabled(); }
+    /// The winning active virtual camera, or null when none is on.
+    static VirtualCamera* Top();
+    static const std::vector<VirtualCamera*>& All();
+
+protected:
+    void OnAttached() override;
+    void OnDetaching() override;
+    void OnEnable() override;
+
+private:
+    uint64_t _activation = 0;
 };
 
 /// The cameras that draw this frame, in drawing order: the active base camera with the highest Depth
