@@ -1,0 +1,72 @@
+#pragma once
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+#include "engine/platform/display.h"
+#include "engine/platform/frame_loop.h"
+#include "engine/render/render_device.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+
+namespace engine::testing {
+
+/// A device that remembers what it was asked to do, pass by pass.
+class RecordingDevice : public RenderDevice {
+public:
+    struct Draw {
+        int Pass = 0;
+        glm::vec4 Color{0.0f};
+        ShadeMode Mode = ShadeMode::Lit;
+        bool Blend = false;
+        glm::vec3 Center{0.0f};
+    };
+    struct ClearCall {
+        bool Color = false;
+        glm::vec4 Value{0.0f};
+        bool Depth = false;
+    };
+    std::vector<Draw> Draws;
+    std::vector<ClearCall> Clears;
+    std::vector<ViewState> Views;
+
+    const char* Name() const override { return "recording"; }
+    void BeginFrame(glm::ivec2) override {
+        Draws.clear();
+        Clears.clear();
+        Views.clear();
+    }
+    void Clear(const glm::vec4* color, bool depth) override {
+        Clears.push_back({color != nullptr, color != nullptr ? *color : glm::vec4(0.0f), depth});
+    }
+    void SetView(const ViewState& view) override { Views.push_back(view); }
+    void DrawMesh(Mesh&, int, const DrawState& state) override {
+        Draws.push_back({static_cast<int>(Views.size()), state.Color, state.Mode, state.Blend,
+                         glm::vec3(state.Model[3])});
+    }
+    void DrawVertices(const Vertex*, size_t, const uint32_t*, size_t, const DrawState& state) override {
+        Draws.push_back(
+            {static_cast<int>(Views.size()), state.Color, state.Mode, state.Blend, glm::vec3(0.0f)});
+    }
+    bool ReadPixels(std::vector<uint8_t>&, glm::ivec2&) override { return false; }
+};
+
+/// A clean engine and a 540 x 960 screen for each test.
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FrameLoop::ResetEngine();
+        Display::Set({540, 960}, {540, 960});
+        Log::ClearCapture();
+        Log::SetEcho(false);
+    }
+    void TearDown() override {
+        FrameLoop::ResetEngine();
+        Log::SetEcho(true);
+    }
+    FrameLoop loop;
+};
+
+}  // namespace engine::testing
