@@ -4,10 +4,14 @@
 
 #include <fmt/format.h>
 
+#include "app/script/script.h"
+#include "app/script/script_player.h"
 #include "content/game_content.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/services.h"
+#include "engine/platform/frame_pacer.h"
+#include "engine/platform/host.h"
 #include "engine/platform/paths.h"
 #include "engine/settings/settings.h"
 #include "game/core/state_dump.h"
@@ -33,6 +37,9 @@ void AddGameOptions(CLI::App& cli, GameOptions& options) {
                    "Folder of the settings file (default: the user's data folder)");
     cli.add_option("--dump-state", options.DumpState,
                    "Write the game's state as JSON to FILE after the last frame");
+    cli.add_option("--script", options.Script,
+                   "Play the input script FILE: one action a line (wait, frames, press, move, release, tap, "
+                   "click, start, word, until, dump, screenshot, quit)");
     cli.add_option("--assets", options.AssetsDir,
                    "Folder of configuration.json and levels/ (default: $SPELLDASH_ASSETS or assets/ near the "
                    "executable)");
@@ -41,6 +48,13 @@ void AddGameOptions(CLI::App& cli, GameOptions& options) {
 std::unique_ptr<GameSession> GameSession::Start(const GameOptions& options, std::string& error) {
     auto session = std::make_unique<GameSession>();
     session->_options = options;
+    // A malformed script stops the run before anything is touched.
+    if (!options.Script.empty()) {
+        session->_parsedScript = LoadScript(options.Script, error);
+        if (!session->_parsedScript) {
+            return nullptr;
+        }
+    }
     std::filesystem::path dataFolder =
         options.DataDir.empty() ? engine::Settings::DefaultFolder() : std::filesystem::path(options.DataDir);
     engine::Settings::Open(dataFolder);
@@ -62,6 +76,7 @@ std::unique_ptr<GameSession> GameSession::Start(const GameOptions& options, std:
 }
 
 GameSession::~GameSession() {
+    _script.reset();
     if (!_finished) {
         engine::Settings::Close();
     }
@@ -72,11 +87,61 @@ void GameSession::Attach(engine::FrameLoop& loop) {
     loop.Hooks.EndOfFrame = [] { engine::Settings::FlushIfDirty(); };
 }
 
+void GameSession::AttachPlayers(engine::FrameLoop& loop, engine::Host& host) {
+    if (!_parsedScript) {
+        return;
+    }
+    PlayerHooks hooks;
+    hooks.Quit = [&loop] { loop.Quit(); };
+    if (!host.IsHeadless()) {
+        auto pending = std::make_shared<std::string>();
+        hooks.Screenshot = [pending](const std::string& path) { *pending = path; };
+        auto drawn = host.AfterDraw;
+        host.AfterDraw = [this, pending, drawn, &host] {
+            if (drawn) {
+                drawn();
+            }
+            if (!pending->empty()) {
+                std::string error;
+                if (!host.SaveScreenshot(*pending, &error) && _script) {
+                    _script->ScreenshotFailed("screenshot: " + error);
+                }
+                pending->clear();
+            }
+        };
+    }
+    _script = std::make_unique<ScriptPlayer>(std::move(*_parsedScript), std::move(hooks));
+    _parsedScript.reset();
+    auto input = loop.Hooks.Input;
+    bool headless = host.IsHeadless();
+    loop.Hooks.Input = [this, input, headless, &loop] {
+        // Before the platform's input: what the player injects is applied in this very frame.
+        if (!_script->Finished()) {
+            _script->BeforeFrame();
+            // A headless run has nobody to take over once the script is done.
+            if (_script->Finished() && headless) {
+                loop.Quit();
+            }
+        }
+        if (input) {
+            input();
+        }
+    };
+}
+
 bool GameSession::Finish(std::string& error) {
     _finished = true;
     bool ok = true;
+    if (_script && !_script->Error().empty()) {
+        error = _script->Error();
+        ok = false;
+    }
     if (!_options.DumpState.empty()) {
-        ok = game::StateDump::WriteFile(_options.DumpState, error);
+        std::string dumpError;
+        if (!game::StateDump::WriteFile(_options.DumpState, dumpError)) {
+            error = ok ? dumpError : error + "\n" + dumpError;
+            ok = false;
+        }
     }
     engine::Settings::Close();
     return ok;
@@ -109,6 +174,8 @@ int RunGame(const GameOptions& options, const RunOptions& run) {
             }
         };
     }
+    // After the screenshot hook: the scripted player chains its own after it.
+    session->AttachPlayers(loop, *host);
     loop.Run(run.Frames > 0 ? std::optional<long>(run.Frames) : std::nullopt);
     int code = shotFailed ? 1 : 0;
     if (!session->Finish(error)) {

@@ -7,11 +7,18 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/script/script.h"
 #include "engine/platform/frame_loop.h"
 #include "engine/platform/host.h"
 #include "game/core/configuration.h"
 
+namespace engine {
+class Host;
+}
+
 namespace app {
+
+class ScriptPlayer;
 
 /// The game's own flags, shared by the windowed and the headless run.
 struct GameOptions {
@@ -23,6 +30,8 @@ struct GameOptions {
     std::string DumpState;
     /// Folder of configuration.json and levels/; empty: the default lookup.
     std::string AssetsDir;
+    /// Input script to play (app/script/script.h); empty: none.
+    std::string Script;
 };
 
 void AddGameOptions(CLI::App& cli, GameOptions& options);
@@ -41,12 +50,17 @@ public:
 
     /// Hooks the settings flush into the loop's end of frame.
     void Attach(engine::FrameLoop& loop);
+    /// Puts the scripted player (--script) in front of the loop's input step and its screenshots
+    /// after the host's drawing. Call after the host's own Attach.
+    void AttachPlayers(engine::FrameLoop& loop, engine::Host& host);
     /// Writes the state dump when one was asked for, and closes the settings store. Returns false
     /// with `error` set when the dump could not be written.
     bool Finish(std::string& error);
 
 private:
     GameOptions _options;
+    std::unique_ptr<ScriptPlayer> _script;
+    std::optional<app::Script> _parsedScript;
     std::shared_ptr<game::Configuration> _configuration;
     bool _finished = false;
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/scenario/run_fixture.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -8,52 +10,10 @@
 #include <sstream>
 #include <string>
 
-#include <unistd.h>
-
 #include <nlohmann/json.hpp>
 
-namespace fs = std::filesystem;
 using nlohmann::json;
-
-namespace {
-
-struct RunResult {
-    int ExitCode = -1;
-    std::string Stderr;
-};
-
-// Runs the real executable; arguments are ours (no outside input reaches the shell).
-RunResult Spelldash(const std::string& arguments, const fs::path& folder) {
-    fs::path err = folder / "stderr.txt";
-    std::string command = std::string("'") + SPELLDASH_BINARY_DIR + "/spelldash' " + arguments + " 2>'" +
-                          err.string() + "' >/dev/null";
-    RunResult run;
-    int status = std::system(command.c_str());
-    run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(err);
-    std::stringstream text;
-    text << in.rdbuf();
-    run.Stderr = text.str();
-    return run;
-}
-
-fs::path FreshFolder(const std::string& name) {
-    // The process id keeps runs of several build trees at once apart.
-    fs::path folder =
-        fs::temp_directory_path() / ("spelldash_scenario_" + name + "_" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder;
-}
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-}  // namespace
+using namespace scenario;
 
 TEST(HeadlessRun, BootsIntoTheFirstLevelAndDumpsItsState) {
     fs::path folder = FreshFolder("boot");

@@ -1,0 +1,170 @@
+#include <fmt/format.h>
+
+#include "app/script/script_player.h"
+#include "engine/core/services.h"
+#include "game/core/game_data.h"
+
+#if __has_include("game/words/input_ui.h")
+#include "game/words/input_ui.h"
+#define SPELLDASH_HAS_INPUT_METHODS 1
+#endif
+
+namespace app {
+
+namespace {
+
+// Frames the finger rests on each tile of a swipe, and frames between keyboard taps: about as quick
+// as a practised player.
+constexpr int SwipeFramesPerTile = 3;
+constexpr int KeyboardSettleFrames = 4;
+
+}  // namespace
+
+#ifdef SPELLDASH_HAS_INPUT_METHODS
+
+namespace {
+
+game::IInputUI* ActiveInput(std::string& error) {
+    auto* data = engine::Services::Get<game::GameData>();
+    if (data == nullptr || !data->InputCircle) {
+        error = "word: no input method is active (no level is running)";
+        return nullptr;
+    }
+    return data->InputCircle.Get();
+}
+
+std::string TileLetters(const game::InputView& view) {
+    std::string letters;
+    for (const auto& tile : view.Tiles) {
+        if (!tile.Taken) {
+            letters += tile.Letter;
+        }
+    }
+    return letters;
+}
+
+}  // namespace
+
+bool WordMaker::Begin(const std::string& word, std::string& error) {
+    _active = false;
+    game::IInputUI* input = ActiveInput(error);
+    if (input == nullptr) {
+        return false;
+    }
+    game::InputView view = input->Describe();
+    if (!view.Shown) {
+        error = "word: the input method is not shown";
+        return false;
+    }
+    if (word.empty()) {
+        error = "word: the word is empty";
+        return false;
+    }
+    // Check every letter before touching anything, so a failed line leaves the game as it was.
+    game::InputView probe = view;
+    for (char c : word) {
+        bool found = false;
+        for (auto& tile : probe.Tiles) {
+            if (!tile.Taken && tile.Letter == c) {
+                tile.Taken = true;
+                found = true;
+                break;
+            }
+        }
+        if (!found) {
+            error = fmt::format("word {}: no free tile carries '{}' (free letters: '{}')", word, c,
+                                TileLetters(view));
+            return false;
+        }
+    }
+    _word = word;
+    _next = 0;
+    _keyboard = view.Kind == game::InputKind::Keyboard;
+    _enterTapped = false;
+    _settle = 0;
+    _active = true;
+    return true;
+}
+
+WordMaker::Status WordMaker::Step(PointerHand& hand, std::string& error) {
+    if (!_active) {
+        return Status::Done;
+    }
+    if (hand.Busy()) {
+        return Status::Running;
+    }
+    if (_settle > 0) {
+        --_settle;
+        return Status::Running;
+    }
+    game::IInputUI* input = ActiveInput(error);
+    if (input == nullptr) {
+        _active = false;
+        return Status::Failed;
+    }
+    game::InputView view = input->Describe();
+    auto fail = [&](std::string reason) {
+        error = std::move(reason);
+        _active = false;
+        if (hand.Held()) {
+            hand.Release();
+        }
+        return Status::Failed;
+    };
+    if (_next < _word.size()) {
+        const game::InputTileView* tile = game::FindFreeTile(view, _word[_next]);
+        if (tile == nullptr) {
+            return fail(fmt::format("word {}: no free tile carries '{}' any more (free letters: '{}')", _word,
+                                    _word[_next], TileLetters(view)));
+        }
+        if (_keyboard) {
+            hand.Tap(tile->ScreenPosition);
+            _settle = KeyboardSettleFrames;
+        } else {
+            if (_next == 0) {
+                hand.Press(tile->ScreenPosition);
+            } else {
+                hand.Move(tile->ScreenPosition);
+            }
+            hand.Pause(SwipeFramesPerTile - 1);
+        }
+        ++_next;
+        return Status::Running;
+    }
+    if (!_keyboard) {
+        if (hand.Held()) {
+            hand.Release();
+            return Status::Running;
+        }
+        _active = false;
+        return Status::Done;
+    }
+    if (!_enterTapped) {
+        if (!view.EnterShown) {
+            return fail(fmt::format("word {}: the enter key is not shown", _word));
+        }
+        hand.Tap(view.EnterScreenPosition);
+        _enterTapped = true;
+        return Status::Running;
+    }
+    _active = false;
+    return Status::Done;
+}
+
+#else
+
+bool WordMaker::Begin(const std::string& word, std::string& error) {
+    (void)SwipeFramesPerTile;
+    (void)KeyboardSettleFrames;
+    error = fmt::format("word {}: this build has no input method to make words with", word);
+    _active = false;
+    return false;
+}
+
+WordMaker::Status WordMaker::Step(PointerHand&, std::string&) {
+    return Status::Done;
+}
+
+#endif
+
+}  // namespace app
