@@ -88,7 +88,8 @@ void Timer::Tick() {
     auto& timers = Timers();
     // Timers made by callbacks wait for a later frame: the count is taken here.
     const size_t count = timers.size();
-    for (size_t i = 0; i < count; ++i) {
+    // A callback may also clear the list (Reset), so the size is checked on every turn.
+    for (size_t i = 0; i < count && i < timers.size(); ++i) {
         Pending& p = timers[i];
         if (*p.Cancelled) {
             continue;

@@ -223,14 +223,24 @@ void Physics::Step() {
             s.shapes.push_back(ShapeOf(*c));
         }
     }
-    // Sweep along x: after sorting by the boxes' left edges, a shape can only meet the shapes that
-    // start before its right edge.
+    // Sweep and prune along the axis the volumes spread most on (a level's track runs along one
+    // axis): after sorting by the boxes' low edges, a shape can only meet the shapes that start
+    // before its high edge.
+    glm::vec3 low(0.0f);
+    glm::vec3 high(0.0f);
+    for (size_t i = 0; i < s.shapes.size(); ++i) {
+        const glm::vec3 c = s.shapes[i].Box.Center();
+        low = i == 0 ? c : glm::min(low, c);
+        high = i == 0 ? c : glm::max(high, c);
+    }
+    const glm::vec3 spread = high - low;
+    const int axis = spread.x >= spread.y && spread.x >= spread.z ? 0 : (spread.y >= spread.z ? 1 : 2);
     std::sort(s.shapes.begin(), s.shapes.end(),
-              [](const Shape& a, const Shape& b) { return a.Box.Min.x < b.Box.Min.x; });
+              [axis](const Shape& a, const Shape& b) { return a.Box.Min[axis] < b.Box.Min[axis]; });
     s.found.clear();
     for (size_t i = 0; i < s.shapes.size(); ++i) {
         const Shape& a = s.shapes[i];
-        for (size_t j = i + 1; j < s.shapes.size() && s.shapes[j].Box.Min.x <= a.Box.Max.x; ++j) {
+        for (size_t j = i + 1; j < s.shapes.size() && s.shapes[j].Box.Min[axis] <= a.Box.Max[axis]; ++j) {
             const Shape& b = s.shapes[j];
             if (!a.Source->IsTrigger && !b.Source->IsTrigger) {
                 continue;

@@ -24,6 +24,12 @@ bool Collider2D::TakesPart() const {
 
 bool Collider2D::OverlapPoint(glm::vec2 point) const {
     const glm::mat4 toWorld = GetTransform().LocalToWorldMatrix();
+    // The world box first: most colliders are nowhere near the point, and it spares the inverse.
+    const glm::vec3 center(toWorld * glm::vec4(Offset, 0.0f, 1.0f));
+    if (std::abs(point.x - center.x) > WorldHalfExtent(toWorld, 0) ||
+        std::abs(point.y - center.y) > WorldHalfExtent(toWorld, 1)) {
+        return false;
+    }
     if (std::abs(glm::determinant(toWorld)) < 1e-12f) {
         return false;  // squashed flat: covers nothing
     }
