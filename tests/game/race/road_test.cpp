@@ -1,0 +1,145 @@
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+#include "engine/render/material.h"
+#include "engine/scene/game_object.h"
+#include "game/core/scene_data.h"
+#include "game/race/road.h"
+#include "race_fixture.h"
+
+using namespace game;
+
+namespace {
+
+std::shared_ptr<engine::Spline> Straight(float x, float length = 20.0f) {
+    return std::make_shared<engine::Spline>(std::vector<glm::vec3>{{x, 0.0f, 0.0f}, {x, 0.0f, length}});
+}
+
+// The x range covered by the upward-facing surface of one sub-mesh (walls excluded).
+struct Span {
+    float Min = std::numeric_limits<float>::max();
+    float Max = -std::numeric_limits<float>::max();
+};
+Span SurfaceSpan(const engine::Mesh& mesh, int subMesh) {
+    Span span;
+    const engine::SubMesh range = mesh.GetSubMesh(subMesh);
+    for (uint32_t i = range.FirstIndex; i < range.FirstIndex + range.IndexCount; ++i) {
+        const engine::Vertex& v = mesh.Vertices[mesh.Indices[i]];
+        if (v.Normal.y > 0.9f) {
+            span.Min = std::min(span.Min, v.Position.x);
+            span.Max = std::max(span.Max, v.Position.x);
+        }
+    }
+    return span;
+}
+
+class Road : public game::testing::RaceTest {};
+
+TEST_F(Road, EachRouteGetsItsOwnLaneUnderItsRunner) {
+    // Four runners on one spline, offsets to the left of travel (-x when running along +z).
+    auto shared = Straight(0.0f);
+    std::vector<RoadLane> lanes = {{shared, 3.0f}, {shared, 1.0f}, {shared, -1.0f}, {shared, -3.0f}};
+    auto mesh = BuildRoadMesh(*shared, lanes, 8.0f, 2.0f, 0.5f);
+    ASSERT_EQ(mesh->SubMeshCount(), 4);
+    const float expected[4][2] = {{-4, -2}, {-2, 0}, {0, 2}, {2, 4}};
+    for (int lane = 0; lane < 4; ++lane) {
+        Span span = SurfaceSpan(*mesh, lane);
+        EXPECT_NEAR(span.Min, expected[lane][0], 1e-4f) << "lane " << lane;
+        EXPECT_NEAR(span.Max, expected[lane][1], 1e-4f) << "lane " << lane;
+    }
+    // The walls hang from the outer edges, `height` down.
+    const auto lowest = std::min_element(mesh->Vertices.begin(), mesh->Vertices.end(),
+                                         [](auto& a, auto& b) { return a.Position.y < b.Position.y; });
+    EXPECT_NEAR(lowest->Position.y, -2.0f, 1e-5f);
+    EXPECT_NEAR(std::abs(lowest->Position.x), 4.0f, 1e-4f);
+}
+
+TEST_F(Road, LanesOfSeparateSplinesMeetHalfwayBetweenRunners) {
+    // The road follows route 1; routes 0 and 2 run 2 and 3 units to its sides.
+    auto road = Straight(0.0f);
+    std::vector<RoadLane> lanes = {{Straight(-2.0f), 0.0f}, {road, 0.0f}, {Straight(3.0f), 0.0f}};
+    auto mesh = BuildRoadMesh(*road, lanes, 6.0f, 1.0f, 1.0f);
+    ASSERT_EQ(mesh->SubMeshCount(), 3);
+    EXPECT_NEAR(SurfaceSpan(*mesh, 0).Min, -3.0f, 1e-3f);
+    EXPECT_NEAR(SurfaceSpan(*mesh, 0).Max, -1.0f, 1e-3f);
+    EXPECT_NEAR(SurfaceSpan(*mesh, 1).Max, 1.5f, 1e-3f);
+    EXPECT_NEAR(SurfaceSpan(*mesh, 2).Max, 4.0f, 1e-3f);
+}
+
+TEST_F(Road, GeneratorDrawsOneMaterialSlotPerRouteInRouteOrder) {
+    engine::GameObject& roadObject = engine::GameObject::Create("Road");
+    auto& generator = roadObject.AddComponent<SplineMultiplePathGenerator>();
+    generator.Spline = Straight(0.0f);
+    generator.Width = 4.0f;
+    std::vector<engine::Ref<RouteDescription>> routes;
+    for (int i = 0; i < 2; ++i) {
+        auto& route = engine::GameObject::Create("Route").AddComponent<RouteDescription>();
+        route.Spline = generator.Spline;
+        route.Offset = i == 0 ? 1.0f : -1.0f;
+        routes.emplace_back(&route);
+        generator.TargetMaterials.push_back(std::make_shared<engine::Material>(glm::vec4(1.0f), "Lane"));
+    }
+    generator.Generate(routes);
+    ASSERT_TRUE(generator.MeshRenderer);
+    EXPECT_EQ(generator.MeshRenderer->Mesh, generator.Mesh);
+    EXPECT_EQ(generator.Mesh->SubMeshCount(), 2);
+    EXPECT_EQ(generator.MeshRenderer->Materials, generator.TargetMaterials);
+
+    // Spawning recolours route 1's lane.
+    auto red = std::make_shared<engine::Material>(glm::vec4(1, 0, 0, 1), "Red");
+    ReplaceRoadMaterial(*generator.MeshRenderer, 1, red);
+    EXPECT_EQ(generator.MeshRenderer->Materials[1], red);
+    EXPECT_EQ(generator.MeshRenderer->Materials[0], generator.TargetMaterials[0]);
+    EXPECT_TRUE(engine::Log::Contains("Replace road material: 1 to Red", engine::LogLevel::Info));
+}
+
+TEST_F(Road, HostCheckTakesTheSceneRoadRendererOrReportsItMissing) {
+    CheckRoadRenderer(*sceneData);
+    EXPECT_FALSE(sceneData->RoadMeshRenderer);
+    EXPECT_TRUE(
+        engine::Log::Contains("can't find SplineMultiplePathGenerator on scene", engine::LogLevel::Error));
+
+    engine::GameObject& roadObject = engine::GameObject::Create("Road");
+    auto& generator = roadObject.AddComponent<SplineMultiplePathGenerator>();
+    generator.Spline = Straight(0.0f);
+    generator.Generate({});
+    engine::Log::ClearCapture();
+    CheckRoadRenderer(*sceneData);
+    EXPECT_EQ(sceneData->RoadMeshRenderer.Get(), generator.MeshRenderer.Get());
+    EXPECT_TRUE(engine::Log::Lines().empty());
+
+    // Once set it is kept, even when another road turns up.
+    auto& other = engine::GameObject::Create("Other").AddComponent<engine::MeshRenderer>();
+    sceneData->RoadMeshRenderer = &other;
+    CheckRoadRenderer(*sceneData);
+    EXPECT_EQ(sceneData->RoadMeshRenderer.Get(), &other);
+}
+
+TEST_F(Road, SinglePathGeneratorTakesTheRouteSplineAndItsMaterial) {
+    engine::GameObject& object = engine::GameObject::Create("Path");
+    auto& route = object.AddComponent<RouteDescription>();
+    route.Spline = Straight(1.0f);
+    auto& generator = object.AddComponent<SplinePathGenerator>();
+    auto& renderer = object.AddComponent<engine::MeshRenderer>();
+    renderer.SetMaterial(std::make_shared<engine::Material>());
+    generator.MeshRenderer = &renderer;
+    generator.TargetMaterial = std::make_shared<engine::Material>(glm::vec4(0, 1, 0, 1), "Green");
+    generator.OnValidate();
+    EXPECT_EQ(generator.Spline, route.Spline);
+    EXPECT_EQ(renderer.Materials, std::vector<std::shared_ptr<engine::Material>>{generator.TargetMaterial});
+
+    auto& multiple = object.AddComponent<SplineMultiplePathGenerator>();
+    multiple.MeshRenderer = &renderer;
+    multiple.TargetMaterials = {std::make_shared<engine::Material>()};
+    multiple.OnValidate();
+    EXPECT_EQ(multiple.Spline, route.Spline);
+    // The multiple road leaves the materials to spawning.
+    EXPECT_EQ(renderer.Materials.front(), generator.TargetMaterial);
+}
+
+}  // namespace
