@@ -1,5 +1,6 @@
 #include "content/scenery_templates.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
@@ -11,8 +12,10 @@
 #include "engine/render/mesh.h"
 #include "engine/render/primitives.h"
 #include "engine/render/renderers.h"
+#include "engine/scene/behaviour.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
+#include "game/race/decorations.h"
 
 namespace content {
 
@@ -59,6 +62,36 @@ struct SceneryKit {
         auto material = Make({0.55f, 0.85f, 1.0f, 1.0f}, "Crystal");
         material->Lit = false;
         return material;
+    }
+};
+
+// Fills its line with a loop of points around where the decoration was placed, once it stands
+// there (a template is built first and placed after), for MoveToLineRenderer to follow.
+class FlightPath : public engine::Behaviour {
+public:
+    engine::Ref<engine::LineRenderer> Line;
+    float Radius = 8.0f;
+    float Rise = 1.5f;
+    int Points = 16;
+
+protected:
+    void Awake() override { Fill(); }
+    void Start() override { Fill(); }
+
+private:
+    void Fill() {
+        if (!Line) {
+            return;
+        }
+        std::vector<glm::vec3> points;
+        const engine::Transform& transform = GetGameObject().GetTransform();
+        for (int i = 0; i <= Points; ++i) {
+            float angle = 6.2831853f * static_cast<float>(i) / static_cast<float>(Points);
+            glm::vec3 local(std::cos(angle) * Radius, std::sin(angle * 2.0f) * Rise,
+                            std::sin(angle) * Radius);
+            points.push_back(transform.TransformPoint(local));
+        }
+        Line->SetPositions(std::move(points));
     }
 };
 
@@ -154,6 +187,40 @@ void BuildPodium(engine::GameObject& root) {
     Part(root, "Block", Kit().Cylinder, Kit().Podium, {0.0f, -0.25f, 0.0f}, {1.6f, 0.5f, 1.6f});
 }
 
+// A hot-air balloon that rocks gently in the wind.
+void BuildBalloon(engine::GameObject& root, const std::shared_ptr<engine::Material>& envelope) {
+    SceneryKit& kit = Kit();
+    engine::GameObject& body = engine::GameObject::Create("Body", &root.GetTransform());
+    Part(body, "Envelope", kit.Sphere, envelope, {0.0f, 2.2f, 0.0f}, {2.6f, 3.0f, 2.6f});
+    Part(body, "Stripe", kit.Cylinder, kit.ArchGold, {0.0f, 2.2f, 0.0f}, {2.65f, 0.5f, 2.65f});
+    Part(body, "Basket", kit.Box, kit.Bark, {0.0f, 0.0f, 0.0f}, {0.8f, 0.6f, 0.8f});
+    auto& wobble = body.AddComponent<game::Wobble>();
+    wobble.wobble = 0.06f;
+    wobble.wobbleSpeed = 1.3f;
+}
+
+// A little flock of birds flying a loop over the decoration's place.
+void BuildBirds(engine::GameObject& root) {
+    SceneryKit& kit = Kit();
+    auto& line = root.AddComponent<engine::LineRenderer>();
+    line.Enabled = false;  // the path is for the birds, not for the eye
+    auto& path = root.AddComponent<FlightPath>();
+    path.Line = &line;
+    for (int i = 0; i < 3; ++i) {
+        engine::GameObject& bird = engine::GameObject::Create("Bird", &root.GetTransform());
+        Part(bird, "Body", kit.LowSphere, kit.DarkStone, {0.0f, 0.0f, 0.0f}, {0.35f, 0.3f, 0.6f});
+        Part(bird, "LeftWing", kit.Box, kit.DarkStone, {-0.4f, 0.05f, 0.0f}, {0.7f, 0.05f, 0.3f}, {0, 0, 18});
+        Part(bird, "RightWing", kit.Box, kit.DarkStone, {0.4f, 0.05f, 0.0f}, {0.7f, 0.05f, 0.3f},
+             {0, 0, -18});
+        auto& mover = bird.AddComponent<game::MoveToLineRenderer>();
+        mover.LineRenderer = &line;
+        mover.Speed = 3.5f + static_cast<float>(i) * 0.4f;
+        auto& wobble = bird.AddComponent<game::Wobble>();
+        wobble.wobble = 0.15f;
+        wobble.wobbleSpeed = 7.0f + static_cast<float>(i);
+    }
+}
+
 }  // namespace
 
 std::vector<std::pair<const char*, engine::Template::Builder>> SceneryBuilders() {
@@ -174,6 +241,9 @@ std::vector<std::pair<const char*, engine::Template::Builder>> SceneryBuilders()
         {"Cactus", BuildCactus},
         {"Crystal", BuildCrystal},
         {"Podium", BuildPodium},
+        {"Balloon", [&kit](engine::GameObject& root) { BuildBalloon(root, kit.ArchRed); }},
+        {"BlueBalloon", [&kit](engine::GameObject& root) { BuildBalloon(root, kit.Crystal); }},
+        {"Birds", BuildBirds},
     };
 }
 

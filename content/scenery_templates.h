@@ -10,6 +10,7 @@ namespace content {
 /// Builders of the levels' scenery, by the names level files use in `Decorations`: grounds
 /// ("Ground", "SandGround", "SnowGround"), trees ("PineTree", "RoundTree", "AutumnTree",
 /// "BlossomTree"), "Bush", "Rock", "Cactus", "Crystal", gateways ("Arch", "StoneArch"), "Cloud",
+/// "Balloon" and "BlueBalloon" (rocking with Wobble), "Birds" (flying a loop with MoveToLineRenderer),
 /// and the "Podium" block that stands under every route's final point.
 std::vector<std::pair<const char*, engine::Template::Builder>> SceneryBuilders();
 

@@ -227,6 +227,21 @@ def make_level(index, level, fits, used):
         decorations.append({"Template": "Cloud", "Position": [round(x, 1), round(14 + rng.random() * 8, 1), round(z, 1)],
                             "Scale": [round(1 + rng.random(), 2)] * 3})
 
+    # Balloons rock above the fields; a flock of birds circles over the track.
+    for k in range(1 if level.get("tutorial") else 3):
+        pos, fwd, _ = sample(points, (k + 0.5 + rng.random() * 0.5) / 3.5)
+        left = left_of(fwd)
+        side = 1 if k % 2 == 0 else -1
+        away = 16 + rng.random() * 10
+        p = [pos[j] + left[j] * side * away for j in range(3)]
+        p[1] = groundY + 7 + rng.random() * 5
+        decorations.append({"Template": rng.choice(["Balloon", "BlueBalloon"]), "Name": f"Balloon{k}",
+                            "Position": rounded(p)})
+    for k in range(0 if level.get("tutorial") else 1 + index % 2):
+        pos, _, _ = sample(points, 0.3 + 0.4 * k)
+        decorations.append({"Template": "Birds", "Name": f"Birds{k}",
+                            "Position": rounded([pos[0], groundY + 9 + rng.random() * 3, pos[2]])})
+
     camStart = [start[j] - forward0[j] * 7 for j in range(3)]
     camStart[1] += 4.5
     camFinal = [end[j] + forwardEnd[j] * 17 for j in range(3)]
@@ -248,7 +263,7 @@ def main():
     fits = json.loads(FITS.read_text())
     used = {"nest", "pen", "cat"}  # the tutorial's
     lines = ["# Shipped levels", "",
-             "Made by `tools/levels/make_levels.py` (edit the table there, run it again, then `spelldash-author check`).",
+             "Every level has scenery on both sides, clouds, balloons that rock in the wind and (except the\ntutorial) birds circling over the track. Made by `tools/levels/make_levels.py` (edit the table there, run it again, then `spelldash-author check`).",
              "The format is in FORMAT.md. In play order:", ""]
     for index, level in enumerate(LEVELS_TABLE):
         data = make_level(index, level, fits, used)
