@@ -1,6 +1,7 @@
 #include "content/templates.h"
 
 #include "content/checkpoint_templates.h"
+#include "content/input_templates.h"
 #include "content/race_templates.h"
 #include "content/scenery_templates.h"
 
@@ -72,6 +73,9 @@ void RegisterTemplates() {
     };
     for (auto& race : RaceBuilders()) {
         builders.push_back(std::move(race));
+    }
+    for (auto& input : InputBuilders()) {
+        builders.push_back(std::move(input));
     }
     for (auto& scenery : SceneryBuilders()) {
         builders.push_back(std::move(scenery));

@@ -11,6 +11,8 @@
 #include "game/race/road.h"
 #include "game/race/standings.h"
 #include "game/screens/ui.h"
+#include "game/words/input_circle.h"
+#include "game/words/input_keyboard.h"
 
 namespace game {
 
@@ -32,8 +34,10 @@ const std::vector<PipelineEntry>& Pipeline() {
         {"SyncCameraToPlayerSystem", nullptr},           // GameData, SceneData
         {"ChangeInputCircleCheckpointSystem", nullptr},  // GameData, SceneData, Configuration
         {"StartGameInputSystem", nullptr},               // GameData, world, SceneData
-        {"InputCircleWordSystem", nullptr},              // GameData, world, UI, Configuration
-        {"InputKeyboardWordSystem", nullptr},            // GameData, world, UI, Configuration
+        // GameData, world, UI, Configuration
+        {"InputCircleWordSystem", AddSystem<InputCircleWordSystem>},
+        // GameData, world, UI, Configuration
+        {"InputKeyboardWordSystem", AddSystem<InputKeyboardWordSystem>},
         {"AnalyzeWordSystem", nullptr},                  // Configuration, GameData
         {"AnalyzeFinishSystem", nullptr},                // GameData, world
         {"MoveToFinalPositionSystem", nullptr},          // SceneData

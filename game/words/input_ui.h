@@ -23,9 +23,16 @@
 
 #include "engine/scene/behaviour.h"
 
+namespace engine {
+class Camera;
+class TextMesh;
+}  // namespace engine
+
 namespace game {
 
+class Configuration;
 struct GameData;
+class UI;
 
 /// The layer of the input methods' tiles, lines and labels; only their own cameras draw it.
 constexpr int InputLayer = 5;
@@ -83,5 +90,24 @@ std::optional<std::vector<glm::vec2>> PlanWord(const InputView& view, std::strin
 
 /// The first free tile carrying `letter`, or none.
 const InputTileView* FindFreeTile(const InputView& view, char letter);
+
+/// Plays Configuration.TouchLetterSound once on the screen root's audio source (or straight to the
+/// mixer when the root has none) while the sound setting is on. The clip is loaded on first use; a
+/// missing file is logged once and then stays silent.
+void PlayTouchLetterSound(const UI* ui, const Configuration& configuration);
+
+/// The primary pointer as a world point on the plane through `planePoint` that faces `camera` (the
+/// plane of an input method's tiles), so that distances to tiles and to the ring's centre are
+/// measured in that plane.
+glm::vec3 PointerOnPlane(const engine::Camera& camera, glm::vec3 planePoint);
+
+/// Appends `camera` to the race camera's overlay stack (GameData.Camera's Data) and takes InputLayer
+/// out of the race camera's culling mask. Nothing happens while the rig has no camera.
+void JoinRaceCamera(GameData& gameData, engine::Camera* camera);
+
+/// The word animation of both input methods: a free-standing copy of `label` in its world place, on and
+/// showing `word`, rises by 1 over 1 s while its colour goes to `color` over 0.5 s and its alpha to 0
+/// over 0.3 s; the copy is destroyed when that is done.
+void PlayWordAnimation(const engine::TextMesh& label, const std::string& word, glm::vec4 color);
 
 }  // namespace game
