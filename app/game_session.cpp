@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "app/autoplay.h"
 #include "app/script/script.h"
 #include "app/script/script_player.h"
 #include "content/game_content.h"
@@ -40,6 +41,17 @@ void AddGameOptions(CLI::App& cli, GameOptions& options) {
     cli.add_option("--script", options.Script,
                    "Play the input script FILE: one action a line (wait, frames, press, move, release, tap, "
                    "click, start, word, until, dump, screenshot, quit)");
+    cli.add_flag("--autoplay", options.Autoplay,
+                 "A built-in player plays: starts, makes the checkpoints' words and free words, goes on to "
+                 "the next level (after the script, with --script)");
+    cli.add_option("--autoplay-skill", options.AutoplaySkill,
+                   "How quick and eager the built-in player is, 0 to 1 (default 0.5)")
+        ->check(CLI::Range(0.0f, 1.0f));
+    cli.add_flag("--autoplay-x3", options.AutoplayX3,
+                 "The built-in player takes the x3 offer when it is made");
+    cli.add_option("--levels", options.Levels,
+                   "With --autoplay: end the run on the win screen of the Nth level (writes --dump-state)")
+        ->check(CLI::PositiveNumber);
     cli.add_option("--assets", options.AssetsDir,
                    "Folder of configuration.json and levels/ (default: $SPELLDASH_ASSETS or assets/ near the "
                    "executable)");
@@ -48,6 +60,10 @@ void AddGameOptions(CLI::App& cli, GameOptions& options) {
 std::unique_ptr<GameSession> GameSession::Start(const GameOptions& options, std::string& error) {
     auto session = std::make_unique<GameSession>();
     session->_options = options;
+    if (options.Levels > 0 && !options.Autoplay) {
+        error = "--levels counts the built-in player's levels: add --autoplay";
+        return nullptr;
+    }
     // A malformed script stops the run before anything is touched.
     if (!options.Script.empty()) {
         session->_parsedScript = LoadScript(options.Script, error);
@@ -77,6 +93,7 @@ std::unique_ptr<GameSession> GameSession::Start(const GameOptions& options, std:
 
 GameSession::~GameSession() {
     _script.reset();
+    _autoplay.reset();
     if (!_finished) {
         engine::Settings::Close();
     }
@@ -88,11 +105,28 @@ void GameSession::Attach(engine::FrameLoop& loop) {
 }
 
 void GameSession::AttachPlayers(engine::FrameLoop& loop, engine::Host& host) {
-    if (!_parsedScript) {
-        return;
-    }
     PlayerHooks hooks;
     hooks.Quit = [&loop] { loop.Quit(); };
+    if (_options.Autoplay) {
+        AutoplayOptions autoplay;
+        autoplay.Skill = _options.AutoplaySkill;
+        autoplay.TakeX3 = _options.AutoplayX3;
+        autoplay.Levels = _options.Levels;
+        autoplay.Seed = _options.Seed.value_or(1);
+        _autoplay = std::make_unique<Autoplay>(autoplay, hooks);
+    }
+    if (!_parsedScript) {
+        if (_autoplay) {
+            auto input = loop.Hooks.Input;
+            loop.Hooks.Input = [this, input] {
+                _autoplay->BeforeFrame();
+                if (input) {
+                    input();
+                }
+            };
+        }
+        return;
+    }
     if (!host.IsHeadless()) {
         auto pending = std::make_shared<std::string>();
         hooks.Screenshot = [pending](const std::string& path) { *pending = path; };
@@ -115,13 +149,15 @@ void GameSession::AttachPlayers(engine::FrameLoop& loop, engine::Host& host) {
     auto input = loop.Hooks.Input;
     bool headless = host.IsHeadless();
     loop.Hooks.Input = [this, input, headless, &loop] {
-        // Before the platform's input: what the player injects is applied in this very frame.
+        // Before the platform's input: what the players inject is applied in this very frame.
         if (!_script->Finished()) {
             _script->BeforeFrame();
-            // A headless run has nobody to take over once the script is done.
-            if (_script->Finished() && headless) {
+            // A headless run has nobody to take over once the script is done, unless autoplay does.
+            if (_script->Finished() && headless && !_autoplay) {
                 loop.Quit();
             }
+        } else if (_autoplay && _script->Error().empty()) {
+            _autoplay->BeforeFrame();
         }
         if (input) {
             input();

@@ -18,6 +18,7 @@ class Host;
 
 namespace app {
 
+class Autoplay;
 class ScriptPlayer;
 
 /// The game's own flags, shared by the windowed and the headless run.
@@ -32,6 +33,12 @@ struct GameOptions {
     std::string AssetsDir;
     /// Input script to play (app/script/script.h); empty: none.
     std::string Script;
+    /// The built-in player takes over (after the script, when there is one).
+    bool Autoplay = false;
+    /// --autoplay-skill, --autoplay-x3, --levels.
+    float AutoplaySkill = 0.5f;
+    bool AutoplayX3 = false;
+    int Levels = 0;
 };
 
 void AddGameOptions(CLI::App& cli, GameOptions& options);
@@ -50,8 +57,9 @@ public:
 
     /// Hooks the settings flush into the loop's end of frame.
     void Attach(engine::FrameLoop& loop);
-    /// Puts the scripted player (--script) in front of the loop's input step and its screenshots
-    /// after the host's drawing. Call after the host's own Attach.
+    /// Puts the scripted player (--script) and then the built-in one (--autoplay) in front of the
+    /// loop's input step, and the script's screenshots after the host's drawing. Call after the
+    /// host's own Attach and after any other AfterDraw hook is set.
     void AttachPlayers(engine::FrameLoop& loop, engine::Host& host);
     /// Writes the state dump when one was asked for, and closes the settings store. Returns false
     /// with `error` set when the dump could not be written.
@@ -60,6 +68,7 @@ public:
 private:
     GameOptions _options;
     std::unique_ptr<ScriptPlayer> _script;
+    std::unique_ptr<app::Autoplay> _autoplay;
     std::optional<app::Script> _parsedScript;
     std::shared_ptr<game::Configuration> _configuration;
     bool _finished = false;

@@ -3,11 +3,7 @@
 #include "app/script/script_player.h"
 #include "engine/core/services.h"
 #include "game/core/game_data.h"
-
-#if __has_include("game/words/input_ui.h")
 #include "game/words/input_ui.h"
-#define SPELLDASH_HAS_INPUT_METHODS 1
-#endif
 
 namespace app {
 
@@ -17,12 +13,6 @@ namespace {
 // as a practised player.
 constexpr int SwipeFramesPerTile = 3;
 constexpr int KeyboardSettleFrames = 4;
-
-}  // namespace
-
-#ifdef SPELLDASH_HAS_INPUT_METHODS
-
-namespace {
 
 game::IInputUI* ActiveInput(std::string& error) {
     auto* data = engine::Services::Get<game::GameData>();
@@ -60,21 +50,23 @@ bool WordMaker::Begin(const std::string& word, std::string& error) {
         error = "word: the word is empty";
         return false;
     }
-    // Check every letter before touching anything, so a failed line leaves the game as it was.
-    game::InputView probe = view;
-    for (char c : word) {
-        bool found = false;
-        for (auto& tile : probe.Tiles) {
-            if (!tile.Taken && tile.Letter == c) {
-                tile.Taken = true;
-                found = true;
-                break;
+    // Every letter is checked before anything is touched, so a failed line leaves the game as it was.
+    if (!game::PlanWord(view, word)) {
+        game::InputView probe = view;
+        for (char c : word) {
+            game::InputTileView* tile = nullptr;
+            for (auto& t : probe.Tiles) {
+                if (!t.Taken && t.Letter == c) {
+                    tile = &t;
+                    break;
+                }
             }
-        }
-        if (!found) {
-            error = fmt::format("word {}: no free tile carries '{}' (free letters: '{}')", word, c,
-                                TileLetters(view));
-            return false;
+            if (tile == nullptr) {
+                error = fmt::format("word {}: no free tile carries '{}' (free letters: '{}')", word, c,
+                                    TileLetters(view));
+                return false;
+            }
+            tile->Taken = true;
         }
     }
     _word = word;
@@ -150,21 +142,5 @@ WordMaker::Status WordMaker::Step(PointerHand& hand, std::string& error) {
     _active = false;
     return Status::Done;
 }
-
-#else
-
-bool WordMaker::Begin(const std::string& word, std::string& error) {
-    (void)SwipeFramesPerTile;
-    (void)KeyboardSettleFrames;
-    error = fmt::format("word {}: this build has no input method to make words with", word);
-    _active = false;
-    return false;
-}
-
-WordMaker::Status WordMaker::Step(PointerHand&, std::string&) {
-    return Status::Done;
-}
-
-#endif
 
 }  // namespace app

@@ -1,0 +1,273 @@
+#include "app/autoplay.h"
+
+#include <algorithm>
+#include <array>
+
+#include <fmt/format.h>
+
+#include "engine/core/log.h"
+#include "engine/core/services.h"
+#include "engine/core/time.h"
+#include "engine/ui/ui.h"
+#include "game/core/configuration.h"
+#include "game/core/game_data.h"
+#include "game/screens/ui.h"
+#include "game/screens/win_screen.h"
+#include "game/words/input_ui.h"
+#include "game/words/vocabulary.h"
+
+namespace app {
+
+namespace {
+
+// Words shorter than this are not worth a person's swipe.
+constexpr size_t ShortestFreeWord = 3;
+
+bool Fits(const std::string& word, const std::array<int, 256>& available) {
+    std::array<int, 256> left = available;
+    for (char c : word) {
+        if (--left[static_cast<unsigned char>(c)] < 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string FreeLetters(const game::InputView& view) {
+    std::string letters;
+    for (const auto& tile : view.Tiles) {
+        if (!tile.Taken) {
+            letters += tile.Letter;
+        }
+    }
+    return letters;
+}
+
+}  // namespace
+
+Autoplay::Autoplay(AutoplayOptions options, PlayerHooks hooks)
+    : _options(options), _hooks(std::move(hooks)), _random(options.Seed * 0x9E3779B97F4A7C15ull + 1) {
+    _options.Skill = std::clamp(_options.Skill, 0.0f, 1.0f);
+}
+
+double Autoplay::Uniform(double lo, double hi) {
+    // splitmix64: the player's own sequence, so its choices never shift the game's random numbers.
+    uint64_t z = (_random += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return lo + (hi - lo) * static_cast<double>(z >> 11) / static_cast<double>(1ull << 53);
+}
+
+void Autoplay::Schedule(double seconds) {
+    _dueAt = engine::Time::RealtimeSinceStartup() + seconds;
+    _scheduled = true;
+}
+
+bool Autoplay::Due() const {
+    return _scheduled && engine::Time::RealtimeSinceStartup() >= _dueAt;
+}
+
+void Autoplay::BeforeFrame() {
+    if (_quitting) {
+        return;
+    }
+    if (_word.Active()) {
+        std::string error;
+        if (_word.Step(_hand, error) == WordMaker::Status::Failed) {
+            engine::Log::Warning("autoplay: " + error);
+        }
+        _hand.Step();
+        return;
+    }
+    if (_hand.Busy()) {
+        _hand.Step();
+        return;
+    }
+    auto* data = engine::Services::Get<game::GameData>();
+    if (data == nullptr) {
+        return;
+    }
+    if (data->State != _lastState) {
+        // Each state begins with a fresh plan.
+        _scheduled = false;
+        _lastTarget.clear();
+        if (data->State == game::State::Win) {
+            ++_levelsFinished;
+        }
+        _lastState = data->State;
+    }
+    switch (data->State) {
+        case game::State::Before:
+            PlayBefore();
+            break;
+        case game::State::Run:
+            PlayRun();
+            break;
+        case game::State::Win:
+            PlayWin();
+            break;
+        default:
+            break;
+    }
+    _hand.Step();
+}
+
+void Autoplay::PlayBefore() {
+    if (!_scheduled) {
+        // A look at the menu before the first tap.
+        Schedule(Uniform(0.6, 1.2));
+        return;
+    }
+    if (!Due()) {
+        return;
+    }
+    if (auto point = FindLevelPoint()) {
+        _hand.Tap(*point);
+    }
+    // Should the tap not start the race (a screen in the way), try again a little later.
+    Schedule(2.0);
+}
+
+const std::vector<std::string>& Autoplay::Candidates(const std::string& letters) {
+    auto it = _candidates.find(letters);
+    if (it != _candidates.end()) {
+        return it->second;
+    }
+    std::vector<std::string> fits;
+    auto* configuration = engine::Services::Get<game::Configuration>();
+    if (configuration != nullptr && configuration->Vocabulary) {
+        std::array<int, 256> available{};
+        for (char c : letters) {
+            ++available[static_cast<unsigned char>(c)];
+        }
+        for (const std::string& word : configuration->Vocabulary->Words) {
+            if (word.size() >= ShortestFreeWord && word.size() <= letters.size() && Fits(word, available)) {
+                fits.push_back(word);
+            }
+        }
+    }
+    return _candidates.emplace(letters, std::move(fits)).first->second;
+}
+
+void Autoplay::MakeWord(const std::string& word) {
+    std::string error;
+    if (!_word.Begin(word, error)) {
+        engine::Log::Warning("autoplay: " + error);
+        return;
+    }
+    _wordsMade.push_back(word);
+    std::string ignored;
+    _word.Step(_hand, ignored);
+}
+
+void Autoplay::PlayRun() {
+    auto* data = engine::Services::Get<game::GameData>();
+    if (!data->InputCircle) {
+        return;
+    }
+    game::InputView view = data->InputCircle->Describe();
+    if (!view.Shown || view.Tiles.empty()) {
+        return;
+    }
+    if (data->CheckpointWordMode && data->TargetWord && !data->TargetWord->empty()) {
+        const std::string& target = *data->TargetWord;
+        if (target != _lastTarget || !_scheduled) {
+            // The picture first, then the word: quicker the better the player.
+            _lastTarget = target;
+            Schedule(Lerp(2.2, 0.5) + Uniform(0.0, 0.4));
+            return;
+        }
+        if (Due()) {
+            MakeWord(target);
+            // Should the word not take (tiles still arriving), try again.
+            Schedule(1.5);
+        }
+        return;
+    }
+    _lastTarget.clear();
+    if (_options.Skill <= 0.0f) {
+        return;
+    }
+    if (!_scheduled) {
+        Schedule(Lerp(6.0, 0.8) * Uniform(0.7, 1.3));
+        return;
+    }
+    if (!Due()) {
+        return;
+    }
+    _scheduled = false;
+    std::string letters = FreeLetters(view);
+    std::array<int, 256> available{};
+    for (char c : letters) {
+        ++available[static_cast<unsigned char>(c)];
+    }
+    // The words the tutorial asks for come first, as a player follows the hint.
+    std::vector<std::string> asked(data->TutorialTargetWord.begin(), data->TutorialTargetWord.end());
+    std::sort(asked.begin(), asked.end());
+    for (const std::string& word : asked) {
+        if (!data->PlayedWords.contains(word) && Fits(word, available)) {
+            MakeWord(word);
+            return;
+        }
+    }
+    std::vector<const std::string*> fresh;
+    for (const std::string& word : Candidates(letters)) {
+        if (!data->PlayedWords.contains(word)) {
+            fresh.push_back(&word);
+        }
+    }
+    if (fresh.empty()) {
+        return;
+    }
+    size_t pick =
+        std::min(fresh.size() - 1, static_cast<size_t>(Uniform(0.0, static_cast<double>(fresh.size()))));
+    MakeWord(*fresh[pick]);
+}
+
+bool Autoplay::TapButton(const engine::Button* button) {
+    if (button == nullptr || !button->Interactable || !button->GetGameObject().ActiveInHierarchy()) {
+        return false;
+    }
+    auto rect = engine::Ui::ScreenRect(button->GetGameObject());
+    if (!rect) {
+        return false;
+    }
+    _hand.Tap(rect->Center());
+    return true;
+}
+
+void Autoplay::PlayWin() {
+    auto* ui = engine::Services::Get<game::UI>();
+    game::WinScreen* win = ui != nullptr ? ui->WinScreen.Get() : nullptr;
+    if (win == nullptr || !win->IsShown()) {
+        return;
+    }
+    if (!_scheduled) {
+        bool last = _options.Levels > 0 && _levelsFinished >= _options.Levels;
+        // A moment to read the place and the award.
+        Schedule(last ? 1.0 : Lerp(2.0, 0.8));
+        return;
+    }
+    if (!Due()) {
+        return;
+    }
+    if (_options.Levels > 0 && _levelsFinished >= _options.Levels) {
+        _quitting = true;
+        if (_hooks.Quit) {
+            _hooks.Quit();
+        }
+        return;
+    }
+    if (win->IsRewardPending()) {
+        Schedule(0.5);
+        return;
+    }
+    bool tapped = (_options.TakeX3 && TapButton(win->X3RewardButton.Get())) ||
+                  TapButton(win->NextLevelButton.Get()) || TapButton(win->NoThanksButton.Get());
+    // Nothing to press yet (the offer holds the ways on back for a while), or the tap has gone out:
+    // look again shortly.
+    Schedule(tapped ? 3.0 : 0.5);
+}
+
+}  // namespace app
