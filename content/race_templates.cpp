@@ -7,6 +7,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/audio/audio_source.h"
+#include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -125,6 +126,11 @@ engine::SpriteRenderer& Glow(engine::GameObject& object, glm::vec4 color, glm::v
 void BuildGem(engine::GameObject& root) {
     RaceKit& kit = Kit();
     root.AddComponent<game::Gem>();
+    // The volume a runner's character runs into: about the gem's float, a little wider than the gem.
+    auto& trigger = root.AddComponent<engine::SphereCollider>();
+    trigger.IsTrigger = true;
+    trigger.Center = {0.0f, 0.75f, 0.0f};
+    trigger.Radius = 0.55f;
     engine::GameObject& body = Child(root, "Body", {0.0f, 0.75f, 0.0f});
     auto& spin = body.AddComponent<game::Spin>();
     spin.DegreesPerSecond = 120.0f;
@@ -227,8 +233,8 @@ void BuildStandingLine(engine::GameObject& root) {
     auto& name = label.AddComponent<engine::TextMesh>();
     name.FontSize = 0.24f;
     name.Align = engine::TextAlign::Left;
-    name.Outline = 0.3f;
-    name.OutlineColor = {0.1f, 0.1f, 0.15f, 0.8f};
+    name.Outline = 0.6f;
+    name.OutlineColor = {0.08f, 0.1f, 0.2f, 0.9f};
     name.SortingOrder = 2;
     line.Label = &name;
 
@@ -236,8 +242,8 @@ void BuildStandingLine(engine::GameObject& root) {
     auto& progress = percent.AddComponent<engine::TextMesh>();
     progress.FontSize = 0.24f;
     progress.Align = engine::TextAlign::Right;
-    progress.Outline = 0.3f;
-    progress.OutlineColor = {0.1f, 0.1f, 0.15f, 0.8f};
+    progress.Outline = 0.6f;
+    progress.OutlineColor = {0.08f, 0.1f, 0.2f, 0.9f};
     progress.SortingOrder = 2;
     progress.Text = "0.00%";
     line.Percent = &progress;
