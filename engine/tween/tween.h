@@ -20,7 +20,7 @@
 //
 // Lifetime: a tween is killed (silently: no completion callback) once the object it drives is
 // destroyed, so no callback ever touches a dead object. Kill it yourself with Tween::Kill, or every
-// tween of an object with Tweens::Kill(object).
+// tween of an object with Tweens::Kill(object). Switching an object off does not pause its tweens.
 //
 // Colours and alpha: colour, alpha and punch tweens move their value by their own change since the
 // previous frame instead of overwriting it, so tweens of the same value started together add up:

@@ -17,12 +17,17 @@ namespace {
 class Recorder : public Behaviour {
 public:
     std::vector<std::string> Heard;
+    /// Also written to, when set: outlives the recorder.
+    std::vector<std::string>* Sink = nullptr;
     /// Switches the entering collider's object off on enter (a gem taken by a runner).
     bool SwitchOtherOff = false;
 
 protected:
     void OnTriggerEnter(Collider& other) override {
         Heard.push_back("enter " + other.GetGameObject().Name);
+        if (Sink != nullptr) {
+            Sink->push_back(Heard.back());
+        }
         if (SwitchOtherOff) {
             other.GetGameObject().SetActive(false);
         }
@@ -179,7 +184,9 @@ TEST_F(Triggers, CollidersThatDoNotTakePartNeverOverlap) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         FrameLoop::ResetEngine();
+        std::vector<std::string> heard;
         Recorder& gem = Gem("gem", {0, 0, 0});
+        gem.Sink = &heard;
         auto& rig = GameObject::Create("rig");
         auto& runner = GameObject::Create("runner", &rig.GetTransform());
         runner.GetTransform().LocalPosition = {0, 0, 5};
@@ -190,7 +197,7 @@ TEST_F(Triggers, CollidersThatDoNotTakePartNeverOverlap) {
         // Destroyed objects are gone at the end of this frame; physics steps at the start of the next.
         Physics::Step();
         loop.RunFrame();
-        EXPECT_TRUE(gem.Heard.empty());
+        EXPECT_TRUE(heard.empty());
         EXPECT_EQ(Physics::ContactCount(), 0u);
     }
 }

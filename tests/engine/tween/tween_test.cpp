@@ -189,13 +189,15 @@ TEST_F(Tweening, TheWordAnimationRisesRecoloursAndFadesOut) {
     const glm::vec4 red{1, 0, 0, 1};
     Ref<GameObject> copyRef(copy);
     int done = 0;
+    float endY = 0.0f;
     Sequence word = Tweens::NewSequence();
     word.Join(Tweens::LocalMoveY(copy->GetTransform(), 3.0f, 1.0f))
         .Join(Tweens::Color(text, red, 0.5f))
         .Join(Tweens::Fade(text, 0.0f, 0.3f))
-        .OnComplete([&done, copyRef] {
+        .OnComplete([&done, &endY, copyRef] {
             ++done;
             if (copyRef) {
+                endY = copyRef->GetTransform().LocalPosition.y;
                 Destroy(*copyRef);
             }
         });
@@ -209,11 +211,12 @@ TEST_F(Tweening, TheWordAnimationRisesRecoloursAndFadesOut) {
     EXPECT_NEAR(text.Color.g, 0.0f, 1e-5f);
     EXPECT_NEAR(text.Color.a, 0.0f, 1e-5f);
     EXPECT_EQ(done, 0);
-    Frames(30);
-    EXPECT_FLOAT_EQ(copy->GetTransform().LocalPosition.y, 3.0f);
-    EXPECT_EQ(done, 1);
+    Frames(29);
+    EXPECT_EQ(done, 0);
     Frames(1);
-    EXPECT_FALSE(copyRef.Alive());
+    EXPECT_EQ(done, 1);
+    EXPECT_FLOAT_EQ(endY, 3.0f);
+    EXPECT_FALSE(copyRef.Alive()) << "destroyed at the end of the frame its sequence completed in";
 }
 
 TEST_F(Tweening, SequencesPlayAppendedPiecesAndCallbacksInOrder) {
