@@ -238,6 +238,9 @@ void InputCircleWordSystem::Run() {
 void InputCircleWordSystem::AddLetter(InputCircle& inputCircle, Symbol& symbol,
                                       engine::LineRenderer& lineRenderer, glm::vec3 position) {
     symbol.SetSelected(true);
+    if (symbol.Back) {
+        PunchTile(symbol.Back->GetTransform());
+    }
     inputCircle.CurrentState.Selected.emplace_back(symbol);
     if (symbol.Label) {
         _gameData->CurrentWord += symbol.Label->Text;

@@ -270,6 +270,9 @@ void InputKeyboardWordSystem::Toggle(InputKeyboard& keyboard, KeyboardSymbol& sy
     symbol.SetSelected(symbol.Taken);
     if (symbol.Taken) {
         symbol.GetTransform().SetParent(keyboard.WordRoot.Get(), true);
+        if (symbol.Back) {
+            PunchTile(symbol.Back->GetTransform());
+        }
         if (symbol.Label) {
             word += symbol.Label->Text;
         }

@@ -87,6 +87,10 @@ void PlayTouchLetterSound(const UI* ui, const Configuration& configuration) {
     }
 }
 
+void PunchTile(engine::Transform& back) {
+    engine::Tweens::PunchScale(back, glm::vec3(0.2f, 0.2f, 0.0f), 0.25f, 6, 0.5f);
+}
+
 glm::vec3 PointerOnPlane(const engine::Camera& camera, glm::vec3 planePoint) {
     const engine::Transform& eye = camera.GetTransform();
     const float depth = glm::dot(planePoint - eye.Position(), eye.Forward());

@@ -96,6 +96,9 @@ const InputTileView* FindFreeTile(const InputView& view, char letter);
 /// missing file is logged once and then stays silent.
 void PlayTouchLetterSound(const UI* ui, const Configuration& configuration);
 
+/// A short bounce of a tile's background when the finger takes it.
+void PunchTile(engine::Transform& back);
+
 /// The primary pointer as a world point on the plane through `planePoint` that faces `camera` (the
 /// plane of an input method's tiles), so that distances to tiles and to the ring's centre are
 /// measured in that plane.
