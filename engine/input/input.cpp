@@ -1,4 +1,5 @@
 #include "engine/input/input.h"
+#include "engine/input/touch_state.h"
 
 #include <deque>
 
@@ -49,31 +50,27 @@ void Input::BeginFrame() {
     s.down = s.up = false;
     s.keys.clear();
     s.keys.swap(s.keyQueue);
+    // A press or a release ends what this frame takes from the queue, so the frame sees it at the
+    // point where it happened; moves queued after it belong to the next frame.
     while (!s.pointerQueue.empty()) {
-        const PointerEvent& e = s.pointerQueue.front();
-        if (e.Type == PointerEvent::Kind::Down) {
-            if (s.up) {
-                break;  // released earlier this frame: this press belongs to the next one
-            }
-            if (!s.held) {
-                s.down = s.held = true;
-            }
-        } else if (e.Type == PointerEvent::Kind::Up) {
-            if (s.down) {
-                break;  // pressed this frame: let this frame see the press alone
-            }
-            if (s.held) {
-                s.held = false;
-                s.up = true;
-            }
-        }
-        s.position = e.Position;
+        const PointerEvent e = s.pointerQueue.front();
         s.pointerQueue.pop_front();
+        s.position = e.Position;
+        if (e.Type == PointerEvent::Kind::Down && !s.held) {
+            s.down = s.held = true;
+            break;
+        }
+        if (e.Type == PointerEvent::Kind::Up && s.held) {
+            s.held = false;
+            s.up = true;
+            break;
+        }
     }
 }
 
 void Input::Reset() {
     State() = InputState{};
+    detail::ResetTouchState();
 }
 
 }  // namespace engine

@@ -27,7 +27,8 @@ struct KeyEvent {
 /// primary pointer while it is down; the mouse otherwise. Events from SDL and injected ones (input
 /// scripts, tests) queue up and are applied at the start of the next frame, at most one press and one
 /// release per frame: a click that starts and ends between two frames is seen as a press in one frame
-/// and a release in the next, so nothing that reads the pointer misses either.
+/// and a release in the next, so nothing that reads the pointer misses either. A frame sees a press
+/// or release at the point where it happened; moves queued after it are applied in the next frame.
 class Input {
 public:
     /// Went down in this frame.

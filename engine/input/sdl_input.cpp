@@ -1,14 +1,24 @@
 #include <SDL.h>
 
 #include "engine/input/input.h"
+#include "engine/input/touch_state.h"
 #include "engine/render/text_markup.h"
 
 namespace engine {
 
+namespace {
+// The finger that is the primary pointer while it is down.
+bool fingerActive = false;
+SDL_FingerID finger = 0;
+}  // namespace
+
+void detail::ResetTouchState() {
+    fingerActive = false;
+    finger = 0;
+}
+
 void Input::HandleSdlEvent(const SDL_Event& event, glm::ivec2 windowSize) {
     // SDL events go through the same queue as injected ones, so scripts and the window behave alike.
-    static bool fingerActive = false;
-    static SDL_FingerID finger = 0;
     const glm::vec2 size(windowSize);
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:

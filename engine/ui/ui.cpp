@@ -172,6 +172,33 @@ void Button::OnPointerClick() {
     }
 }
 
+void Toggle::SetIsOn(bool isOn, bool notify) {
+    const bool changed = isOn != _isOn;
+    _isOn = isOn;
+    ShowState();
+    if (changed && notify) {
+        auto handlers = _handlers;
+        for (auto& handler : handlers) {
+            SceneManager::Guard("toggle handler", [&] { handler(isOn); });
+        }
+    }
+}
+
+void Toggle::OnPointerClick() {
+    if (Interactable && IsActiveAndEnabled()) {
+        SetIsOn(!_isOn);
+    }
+}
+
+void Toggle::ShowState() {
+    if (OnGraphic) {
+        OnGraphic->SetActive(_isOn);
+    }
+    if (OffGraphic) {
+        OffGraphic->SetActive(!_isOn);
+    }
+}
+
 void GridLayoutGroup::Arrange(glm::vec2 size) const {
     std::vector<RectTransform*> cells;
     for (Transform* child : GetTransform().Children()) {

@@ -16,6 +16,7 @@
 
 namespace engine {
 
+class GameObject;
 class UiBatch;
 
 /// The screen-space root of a UI tree. Its rectangle is the whole window in canvas units: the window
@@ -136,6 +137,32 @@ public:
     void OnPointerClick() override;
 
 private:
+    std::vector<Handler> _handlers;
+};
+
+/// A clickable that is on or off: each click flips it and tells the listeners the new state. The
+/// On and Off objects (either may be null) are shown for their state.
+class Toggle : public Cloneable<Toggle, Clickable> {
+public:
+    using Handler = std::function<void(bool isOn)>;
+    Ref<GameObject> OnGraphic;
+    Ref<GameObject> OffGraphic;
+
+    bool IsOn() const { return _isOn; }
+    /// Sets the state and shows its graphic; listeners hear of it only when the state changed and
+    /// `notify` is set.
+    void SetIsOn(bool isOn, bool notify = true);
+    void AddListener(Handler handler) { _handlers.push_back(std::move(handler)); }
+    void RemoveAllListeners() { _handlers.clear(); }
+    /// Flips the state, when interactable and shown.
+    void OnPointerClick() override;
+
+protected:
+    void Awake() override { ShowState(); }
+
+private:
+    void ShowState();
+    bool _isOn = false;
     std::vector<Handler> _handlers;
 };
 
