@@ -31,8 +31,9 @@ nlohmann::json ReadJsonFile(const std::filesystem::path& path, const std::string
     buffer << in.rdbuf();
     try {
         return nlohmann::json::parse(buffer.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        // nlohmann's message carries the line and column of the fault.
+    } catch (const nlohmann::json::exception& e) {
+        // A syntax error, or a number too large for a double (out_of_range); nlohmann's message
+        // carries the place of the fault.
         std::string what = e.what();
         auto pos = what.find("parse error");
         throw LoadError(
