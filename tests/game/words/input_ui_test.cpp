@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/camera.h"
+#include "engine/render/renderers.h"
+#include "game/core/camera_container.h"
+#include "input_fixture.h"
+
 namespace game {
 namespace {
 
@@ -36,6 +41,60 @@ TEST(PlanWord, UsesEachTileOnceAndSkipsTakenTiles) {
     EXPECT_EQ(FindFreeTile(twice, 'e')->ScreenPosition, glm::vec2(10, 5));
     EXPECT_EQ(FindFreeTile(twice, 'z'), nullptr);
 }
+
+class InputMethods : public testing::InputTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(InputMethods, DrawOnTheirOwnLayerOverTheRaceCamera) {
+    engine::GameObject& rigObject = engine::GameObject::Create("Rig");
+    auto& rig = rigObject.AddComponent<CameraContainer>();
+    engine::GameObject& raceObject = engine::GameObject::Create("RaceCamera", &rigObject.GetTransform());
+    auto& race = raceObject.AddComponent<engine::Camera>();
+    rig.Data = &race;
+    gameData.Camera = &rig;
+
+    engine::GameObject& object = engine::Instantiate(*engine::Templates::Find(GetParam()));
+    IInputUI* input = object.GetComponent<IInputUI>();
+    ASSERT_NE(input, nullptr);
+    gameData.InputCircle = input;
+    input->Initialize(gameData);
+    input->Init("etanos");
+    input->Show(false);
+    Frame();
+    EXPECT_FALSE(input->IsShown());
+    EXPECT_FALSE(input->Describe().Shown);
+
+    // The race camera leaves the input layer to the input method's own camera, stacked over it.
+    ASSERT_EQ(race.Stack.size(), 1u);
+    engine::Camera* own = race.Stack[0].Get();
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->RenderType, engine::CameraRenderType::Overlay);
+    EXPECT_FALSE(race.SeesLayer(InputLayer));
+    EXPECT_TRUE(race.SeesLayer(0));
+    EXPECT_EQ(own->CullingMask, 1u << InputLayer);
+
+    input->Show(true);
+    Frame();
+    EXPECT_EQ(engine::CameraDrawOrder(engine::Camera::All()), (std::vector<engine::Camera*>{&race, own}));
+    for (auto* renderer : object.GetComponentsInChildren<engine::Renderer>(true)) {
+        EXPECT_EQ(renderer->GetGameObject().Layer(), InputLayer) << renderer->GetGameObject().Name;
+    }
+
+    // Every tile is on screen, inside the window, and the tiles do not overlap.
+    const InputView view = input->Describe();
+    ASSERT_EQ(view.Tiles.size(), 6u);
+    for (size_t i = 0; i < view.Tiles.size(); ++i) {
+        const glm::vec2 p = view.Tiles[i].ScreenPosition;
+        EXPECT_GT(p.x, 0.0f);
+        EXPECT_LT(p.x, 540.0f);
+        EXPECT_GT(p.y, 480.0f) << "in the lower half, below the race";
+        EXPECT_LT(p.y, 960.0f);
+        if (i > 0) {
+            EXPECT_GT(glm::distance(p, view.Tiles[i - 1].ScreenPosition), 48.0f);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, InputMethods, ::testing::Values("InputCircle", "InputKeyboard"));
 
 }  // namespace
 }  // namespace game
