@@ -8,6 +8,7 @@
 #include "engine/physics/physics_2d.h"
 #include "engine/platform/frame_loop.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/template.h"
 
 namespace engine::testing {
 namespace {
@@ -112,6 +113,18 @@ TEST_F(PointQuery, OnlyCollidersTakingPartAnswer) {
 
     Destroy(a.GetGameObject());
     EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), &b) << "being destroyed counts as gone at once";
+}
+
+TEST_F(PointQuery, CopiesOfLiveObjectsBringTheirCollidersAlong) {
+    BoxCollider2D& original = Tile("key", {0, 0, 0}, {2, 1});
+    original.Offset = {0.5f, 0};
+    GameObject& copy = Instantiate(original.GetGameObject(), {10, 0, 0}, glm::quat(1, 0, 0, 0));
+    auto* copied = copy.GetComponent<BoxCollider2D>();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(Physics2D::OverlapPoint({11.4f, 0.4f}), copied) << "size and offset come with the copy";
+    EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), &original);
+    copy.GetTransform().SetPosition({0, 0, 0});
+    EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), copied) << "the copy was switched on last";
 }
 
 TEST_F(PointQuery, FlatOrEdgeOnShapesCoverNothing) {
