@@ -1,6 +1,7 @@
 #include "content/templates.h"
 
 #include "content/checkpoint_templates.h"
+#include "content/character_templates.h"
 #include "content/input_templates.h"
 #include "content/race_templates.h"
 #include "content/scenery_templates.h"
@@ -76,6 +77,9 @@ void RegisterTemplates() {
     }
     for (auto& input : InputBuilders()) {
         builders.push_back(std::move(input));
+    }
+    for (auto& character : CharacterBuilders()) {
+        builders.push_back(std::move(character));
     }
     for (auto& scenery : SceneryBuilders()) {
         builders.push_back(std::move(scenery));

@@ -4,12 +4,16 @@
 
 #include "engine/core/services.h"
 #include "engine/core/time.h"
+#include "game/core/change_state_system.h"
 #include "game/core/helper.h"
+#include "game/core/initialize_system.h"
 #include "game/core/loading_screen.h"
 #include "game/core/object_pool.h"
 #include "game/race/gems.h"
 #include "game/race/road.h"
 #include "game/race/standings.h"
+#include "game/race/movement.h"
+#include "game/race/spawn_character_system.h"
 #include "game/screens/ui.h"
 #include "game/words/input_circle.h"
 #include "game/words/input_keyboard.h"
@@ -26,32 +30,32 @@ void AddSystem(engine::ecs::Systems& systems) {
 // The 22 systems in run order. InitializeSystem is the one init system; the rest run every frame.
 // An entry without an adder is a system whose code is not in yet; it takes its place here when it is.
 const std::vector<PipelineEntry>& Pipeline() {
+    // clang-format off
     static const std::vector<PipelineEntry> pipeline = {
-        {"InitializeSystem", nullptr},                   // GameData, Configuration, SceneData, world
-        {"ChangeStateSystem", nullptr},                  // UI, Configuration, GameData, SceneData, world
-        {"SpawnCharacterSystem", nullptr},               // SceneData, Configuration, world, GameData
-        {"SplineMoveSystem", nullptr},                   // GameData
-        {"SyncCameraToPlayerSystem", nullptr},           // GameData, SceneData
-        {"ChangeInputCircleCheckpointSystem", nullptr},  // GameData, SceneData, Configuration
-        {"StartGameInputSystem", nullptr},               // GameData, world, SceneData
-        // GameData, world, UI, Configuration
-        {"InputCircleWordSystem", AddSystem<InputCircleWordSystem>},
-        // GameData, world, UI, Configuration
-        {"InputKeyboardWordSystem", AddSystem<InputKeyboardWordSystem>},
-        {"AnalyzeWordSystem", nullptr},                  // Configuration, GameData
-        {"AnalyzeFinishSystem", nullptr},                // GameData, world
-        {"MoveToFinalPositionSystem", nullptr},          // SceneData
-        {"AnalyzeCheckpointReachSystem", nullptr},       // world
-        {"DoCheckpointReachSystem", nullptr},            // Configuration
-        {"FakeWaitingSystem", nullptr},                  // its filter only
-        {"TransitionToTargetWordSystem", nullptr},       // UI, GameData, SceneData
-        {"CompleteTargetWordSystem", nullptr},           // GameData, Configuration, SceneData, UI
-        {"RestoreMovingSystem", nullptr},                // Configuration
-        {"StandingPlaceSystem", AddSystem<StandingPlaceSystem>},  // GameData
-        {"StandingSystem", AddSystem<StandingSystem>},            // GameData
-        {"AiSystem", nullptr},                                    // GameData, Configuration
-        {"TakeGemSystem", AddSystem<TakeGemSystem>},              // Configuration, GameData
+        {"InitializeSystem", AddSystem<InitializeSystem>},               // GameData, Configuration, SceneData, world
+        {"ChangeStateSystem", AddSystem<ChangeStateSystem>},             // UI, Configuration, GameData, SceneData, world
+        {"SpawnCharacterSystem", AddSystem<SpawnCharacterSystem>},       // SceneData, Configuration, world, GameData
+        {"SplineMoveSystem", AddSystem<SplineMoveSystem>},               // GameData
+        {"SyncCameraToPlayerSystem", nullptr},                           // GameData, SceneData
+        {"ChangeInputCircleCheckpointSystem", nullptr},                  // GameData, SceneData, Configuration
+        {"StartGameInputSystem", nullptr},                               // GameData, world, SceneData
+        {"InputCircleWordSystem", AddSystem<InputCircleWordSystem>},     // GameData, world, UI, Configuration
+        {"InputKeyboardWordSystem", AddSystem<InputKeyboardWordSystem>}, // GameData, world, UI, Configuration
+        {"AnalyzeWordSystem", nullptr},                                  // Configuration, GameData
+        {"AnalyzeFinishSystem", nullptr},                                // GameData, world
+        {"MoveToFinalPositionSystem", nullptr},                          // SceneData
+        {"AnalyzeCheckpointReachSystem", nullptr},                       // world
+        {"DoCheckpointReachSystem", nullptr},                            // Configuration
+        {"FakeWaitingSystem", nullptr},                                  // its filter only
+        {"TransitionToTargetWordSystem", nullptr},                       // UI, GameData, SceneData
+        {"CompleteTargetWordSystem", nullptr},                           // GameData, Configuration, SceneData, UI
+        {"RestoreMovingSystem", AddSystem<RestoreMovingSystem>},         // Configuration
+        {"StandingPlaceSystem", AddSystem<StandingPlaceSystem>},         // GameData
+        {"StandingSystem", AddSystem<StandingSystem>},                   // GameData
+        {"AiSystem", AddSystem<AiSystem>},                               // GameData, Configuration
+        {"TakeGemSystem", AddSystem<TakeGemSystem>},                     // Configuration, GameData
     };
+    // clang-format on
     return pipeline;
 }
 

@@ -1,0 +1,531 @@
+#include "content/character_templates.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/animation/animator.h"
+#include "engine/animation/humanoid_clips.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/primitives.h"
+#include "engine/render/renderers.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
+#include "game/race/character_view.h"
+
+namespace content {
+
+namespace {
+
+using engine::GameObject;
+using engine::Material;
+using engine::Mesh;
+using MaterialPtr = std::shared_ptr<Material>;
+
+enum class Hat { Cap, Headband, Beanie, PartyHat, TopHat, BunnyEars, Horns, Crown, ChefHat, Antenna, Bow };
+enum class Extra { None, Scarf, Backpack, Cape, Belt };
+
+// One skin: colours, proportions, headwear and an extra. Index = position in Skins().
+struct Skin {
+    const char* Name;
+    glm::vec4 Shirt;
+    glm::vec4 Trousers;
+    glm::vec4 SkinTone;
+    Hat Headwear;
+    glm::vec4 HatColour;
+    Extra Accessory;
+    glm::vec4 ExtraColour;
+    /// Torso width and height factors, and strides a second when running.
+    float Width = 1.0f;
+    float Height = 1.0f;
+    float Cadence = 1.6f;
+};
+
+constexpr glm::vec4 Light{0.99f, 0.85f, 0.72f, 1.0f};
+constexpr glm::vec4 Tan{0.86f, 0.64f, 0.47f, 1.0f};
+constexpr glm::vec4 Brown{0.56f, 0.38f, 0.26f, 1.0f};
+constexpr glm::vec4 Deep{0.38f, 0.25f, 0.18f, 1.0f};
+
+const std::vector<Skin>& Skins() {
+    // The first five are the free skins the bots wear in the first races: their colours must tell
+    // the four lanes apart at a glance.
+    static const std::vector<Skin> skins = {
+        {"CharacterRed",
+         {0.92f, 0.26f, 0.25f, 1},
+         {0.20f, 0.27f, 0.50f, 1},
+         Light,
+         Hat::Cap,
+         {0.95f, 0.95f, 0.97f, 1},
+         Extra::None,
+         {},
+         1.0f,
+         1.0f,
+         1.6f},
+        {"CharacterBlue",
+         {0.22f, 0.50f, 0.95f, 1},
+         {0.16f, 0.18f, 0.26f, 1},
+         Tan,
+         Hat::Headband,
+         {0.98f, 0.98f, 0.98f, 1},
+         Extra::Belt,
+         {0.98f, 0.80f, 0.25f, 1},
+         0.92f,
+         1.05f,
+         1.75f},
+        {"CharacterGreen",
+         {0.30f, 0.78f, 0.36f, 1},
+         {0.45f, 0.30f, 0.18f, 1},
+         Brown,
+         Hat::Beanie,
+         {0.98f, 0.55f, 0.18f, 1},
+         Extra::Scarf,
+         {0.98f, 0.55f, 0.18f, 1},
+         1.08f,
+         0.95f,
+         1.5f},
+        {"CharacterYellow",
+         {1.00f, 0.80f, 0.18f, 1},
+         {0.26f, 0.42f, 0.80f, 1},
+         Light,
+         Hat::PartyHat,
+         {0.95f, 0.35f, 0.70f, 1},
+         Extra::None,
+         {},
+         1.0f,
+         1.0f,
+         1.65f},
+        {"CharacterPurple",
+         {0.58f, 0.34f, 0.85f, 1},
+         {0.18f, 0.16f, 0.22f, 1},
+         Deep,
+         Hat::TopHat,
+         {0.12f, 0.12f, 0.14f, 1},
+         Extra::Cape,
+         {0.85f, 0.18f, 0.28f, 1},
+         0.95f,
+         1.08f,
+         1.55f},
+        {"CharacterOrange",
+         {0.98f, 0.52f, 0.16f, 1},
+         {0.96f, 0.96f, 0.96f, 1},
+         Tan,
+         Hat::BunnyEars,
+         {0.99f, 0.99f, 0.99f, 1},
+         Extra::None,
+         {},
+         1.0f,
+         0.96f,
+         1.8f},
+        {"CharacterIce",
+         {0.55f, 0.88f, 0.98f, 1},
+         {0.28f, 0.36f, 0.52f, 1},
+         Light,
+         Hat::Horns,
+         {0.70f, 0.72f, 0.76f, 1},
+         Extra::Backpack,
+         {0.52f, 0.34f, 0.22f, 1},
+         1.15f,
+         1.0f,
+         1.45f},
+        {"CharacterGold",
+         {0.98f, 0.74f, 0.12f, 1},
+         {0.55f, 0.10f, 0.16f, 1},
+         Brown,
+         Hat::Crown,
+         {1.00f, 0.86f, 0.25f, 1},
+         Extra::Cape,
+         {0.62f, 0.12f, 0.20f, 1},
+         1.05f,
+         1.02f,
+         1.5f},
+        {"CharacterChef",
+         {0.97f, 0.97f, 0.95f, 1},
+         {0.22f, 0.22f, 0.26f, 1},
+         Light,
+         Hat::ChefHat,
+         {1.00f, 1.00f, 1.00f, 1},
+         Extra::Scarf,
+         {0.90f, 0.20f, 0.22f, 1},
+         1.12f,
+         0.94f,
+         1.45f},
+        {"CharacterNinja",
+         {0.16f, 0.16f, 0.20f, 1},
+         {0.12f, 0.12f, 0.15f, 1},
+         Tan,
+         Hat::Headband,
+         {0.90f, 0.15f, 0.18f, 1},
+         Extra::Belt,
+         {0.90f, 0.15f, 0.18f, 1},
+         0.9f,
+         1.0f,
+         1.9f},
+        {"CharacterRobot",
+         {0.62f, 0.68f, 0.74f, 1},
+         {0.36f, 0.40f, 0.46f, 1},
+         {0.80f, 0.84f, 0.88f, 1},
+         Hat::Antenna,
+         {0.98f, 0.30f, 0.30f, 1},
+         Extra::Backpack,
+         {0.98f, 0.72f, 0.20f, 1},
+         1.1f,
+         1.05f,
+         1.4f},
+        {"CharacterPink",
+         {0.98f, 0.50f, 0.72f, 1},
+         {0.60f, 0.40f, 0.85f, 1},
+         Light,
+         Hat::Bow,
+         {0.98f, 0.30f, 0.55f, 1},
+         Extra::None,
+         {},
+         0.95f,
+         0.98f,
+         1.7f},
+        {"CharacterTeal",
+         {0.10f, 0.70f, 0.66f, 1},
+         {0.96f, 0.90f, 0.72f, 1},
+         Deep,
+         Hat::Cap,
+         {0.98f, 0.45f, 0.20f, 1},
+         Extra::Backpack,
+         {0.98f, 0.45f, 0.20f, 1},
+         1.0f,
+         1.0f,
+         1.6f},
+    };
+    return skins;
+}
+
+// Meshes shared by every character copy.
+struct CharacterKit {
+    std::shared_ptr<Mesh> Capsule = engine::Primitives::Capsule(0.5f, 2.0f, 12);
+    std::shared_ptr<Mesh> Sphere = engine::Primitives::Sphere(0.5f, 14, 10);
+    std::shared_ptr<Mesh> Box = engine::Primitives::Box();
+    std::shared_ptr<Mesh> Cylinder = engine::Primitives::Cylinder(0.5f, 1.0f, 14);
+    std::shared_ptr<Mesh> Cone = engine::Primitives::Cone(0.5f, 1.0f, 12);
+    std::shared_ptr<Mesh> Octahedron = engine::Primitives::Octahedron(0.5f, 1.0f);
+    MaterialPtr Eye = std::make_shared<Material>(glm::vec4(0.08f, 0.08f, 0.12f, 1.0f), "Eye");
+    MaterialPtr Shoe = std::make_shared<Material>(glm::vec4(0.96f, 0.96f, 0.98f, 1.0f), "Shoe");
+    MaterialPtr Sole = std::make_shared<Material>(glm::vec4(0.25f, 0.25f, 0.30f, 1.0f), "Sole");
+    MaterialPtr Cheek = std::make_shared<Material>(glm::vec4(0.98f, 0.55f, 0.55f, 1.0f), "Cheek");
+};
+
+CharacterKit& Kit() {
+    static CharacterKit kit;
+    return kit;
+}
+
+MaterialPtr Unlit(glm::vec4 colour, std::string name) {
+    auto material = std::make_shared<Material>(colour, std::move(name));
+    material->Lit = false;
+    material->Fog = false;
+    return material;
+}
+
+GameObject& Node(GameObject& parent, const char* name, glm::vec3 position) {
+    GameObject& node = GameObject::Create(name, &parent.GetTransform());
+    node.GetTransform().LocalPosition = position;
+    return node;
+}
+
+GameObject& Part(GameObject& parent, const char* name, const std::shared_ptr<Mesh>& mesh,
+                 const MaterialPtr& material, glm::vec3 position, glm::vec3 scale,
+                 glm::vec3 eulerDegrees = glm::vec3(0.0f)) {
+    GameObject& part = Node(parent, name, position);
+    part.GetTransform().LocalScale = scale;
+    part.GetTransform().LocalRotation = glm::quat(glm::radians(eulerDegrees));
+    auto& renderer = part.AddComponent<engine::MeshRenderer>();
+    renderer.Mesh = mesh;
+    renderer.SetMaterial(material);
+    return part;
+}
+
+// Per-skin materials, made once: the shirt's is the runner's colour on the road and the board.
+struct SkinMaterials {
+    MaterialPtr Shirt, Trousers, SkinTone, Hat, Extra;
+};
+
+const SkinMaterials& MaterialsOf(size_t index) {
+    static std::vector<SkinMaterials> made;
+    if (made.empty()) {
+        for (const Skin& skin : Skins()) {
+            const std::string name = skin.Name;
+            made.push_back(
+                {std::make_shared<Material>(skin.Shirt, name), std::make_shared<Material>(skin.Trousers),
+                 std::make_shared<Material>(skin.SkinTone), std::make_shared<Material>(skin.HatColour),
+                 std::make_shared<Material>(skin.ExtraColour)});
+        }
+    }
+    return made[index];
+}
+
+std::shared_ptr<const engine::AnimatorController> ControllerFor(float cadence) {
+    using engine::AnimatorController;
+    using engine::TransitionCondition;
+    auto controller = std::make_shared<AnimatorController>();
+    const int idle = controller->AddState("Idle", engine::HumanoidClips::Idle());
+    const int run = controller->AddState("Run", engine::HumanoidClips::Run(cadence));
+    const int win = controller->AddState("Win", engine::HumanoidClips::Cheer());
+    const int drop = controller->AddState("Drop", engine::HumanoidClips::Drop());
+    controller->AddBool("Run");
+    controller->AddTrigger("Win");
+    controller->AddTrigger("Drop");
+    controller->AddTransition(AnimatorController::AnyState, win, {{TransitionCondition::If, "Win"}}, 0.2f);
+    controller->AddTransition(AnimatorController::AnyState, drop, {{TransitionCondition::If, "Drop"}}, 0.05f);
+    controller->AddTransition(idle, run, {{TransitionCondition::If, "Run"}}, 0.15f);
+    controller->AddTransition(run, idle, {{TransitionCondition::IfNot, "Run"}}, 0.25f);
+    controller->AddTransition(drop, run, {{TransitionCondition::If, "Run"}}, 0.15f, 1.0f);
+    controller->AddTransition(drop, idle, {{TransitionCondition::IfNot, "Run"}}, 0.2f, 1.0f);
+    return controller;
+}
+
+void BuildHat(GameObject& head, const Skin& skin, const SkinMaterials& m) {
+    CharacterKit& kit = Kit();
+    switch (skin.Headwear) {
+        case Hat::Cap:
+            Part(head, "Cap", kit.Sphere, m.Hat, {0.0f, 0.30f, 0.0f}, {0.47f, 0.30f, 0.47f});
+            Part(head, "Brim", kit.Cylinder, m.Hat, {0.0f, 0.30f, 0.2f}, {0.34f, 0.03f, 0.3f});
+            break;
+        case Hat::Headband:
+            Part(head, "Band", kit.Cylinder, m.Hat, {0.0f, 0.30f, 0.0f}, {0.47f, 0.07f, 0.47f});
+            Part(head, "Knot", kit.Box, m.Hat, {0.0f, 0.28f, -0.25f}, {0.1f, 0.14f, 0.06f}, {0, 0, 20});
+            break;
+        case Hat::Beanie:
+            Part(head, "Beanie", kit.Sphere, m.Hat, {0.0f, 0.31f, 0.0f}, {0.48f, 0.34f, 0.48f});
+            Part(head, "Pompom", kit.Sphere, m.Shirt, {0.0f, 0.5f, 0.0f}, {0.14f, 0.14f, 0.14f});
+            break;
+        case Hat::PartyHat:
+            Part(head, "Cone", kit.Cone, m.Hat, {0.0f, 0.58f, 0.0f}, {0.28f, 0.42f, 0.28f}, {-8, 0, 6});
+            Part(head, "Tip", kit.Sphere, m.Shirt, {0.03f, 0.8f, -0.03f}, {0.09f, 0.09f, 0.09f});
+            break;
+        case Hat::TopHat:
+            Part(head, "Brim", kit.Cylinder, m.Hat, {0.0f, 0.38f, 0.0f}, {0.56f, 0.03f, 0.56f});
+            Part(head, "Crown", kit.Cylinder, m.Hat, {0.0f, 0.56f, 0.0f}, {0.34f, 0.36f, 0.34f});
+            Part(head, "Ribbon", kit.Cylinder, m.Extra, {0.0f, 0.43f, 0.0f}, {0.35f, 0.06f, 0.35f});
+            break;
+        case Hat::BunnyEars:
+            Part(head, "LeftEar", kit.Capsule, m.Hat, {-0.11f, 0.55f, 0.0f}, {0.09f, 0.17f, 0.05f},
+                 {0, 0, 12});
+            Part(head, "RightEar", kit.Capsule, m.Hat, {0.11f, 0.55f, 0.0f}, {0.09f, 0.17f, 0.05f},
+                 {0, 0, -12});
+            Part(head, "LeftInner", kit.Capsule, kit.Cheek, {-0.11f, 0.55f, 0.026f}, {0.05f, 0.13f, 0.02f},
+                 {0, 0, 12});
+            Part(head, "RightInner", kit.Capsule, kit.Cheek, {0.11f, 0.55f, 0.026f}, {0.05f, 0.13f, 0.02f},
+                 {0, 0, -12});
+            break;
+        case Hat::Horns:
+            Part(head, "Helmet", kit.Sphere, m.Hat, {0.0f, 0.30f, 0.0f}, {0.48f, 0.32f, 0.48f});
+            Part(head, "LeftHorn", kit.Cone, kit.Shoe, {-0.27f, 0.42f, 0.0f}, {0.1f, 0.26f, 0.1f},
+                 {0, 0, 40});
+            Part(head, "RightHorn", kit.Cone, kit.Shoe, {0.27f, 0.42f, 0.0f}, {0.1f, 0.26f, 0.1f},
+                 {0, 0, -40});
+            break;
+        case Hat::Crown:
+            Part(head, "Ring", kit.Cylinder, m.Hat, {0.0f, 0.40f, 0.0f}, {0.36f, 0.12f, 0.36f});
+            for (int i = 0; i < 5; ++i) {
+                const float a = glm::radians(72.0f * static_cast<float>(i));
+                Part(head, "Point", kit.Cone, m.Hat, {0.16f * std::sin(a), 0.52f, 0.16f * std::cos(a)},
+                     {0.08f, 0.14f, 0.08f});
+            }
+            Part(head, "Jewel", kit.Octahedron, m.Extra, {0.0f, 0.41f, 0.185f}, {0.07f, 0.09f, 0.05f});
+            break;
+        case Hat::ChefHat:
+            Part(head, "Band", kit.Cylinder, m.Hat, {0.0f, 0.40f, 0.0f}, {0.38f, 0.14f, 0.38f});
+            Part(head, "Puff", kit.Sphere, m.Hat, {0.0f, 0.6f, 0.0f}, {0.5f, 0.34f, 0.5f});
+            break;
+        case Hat::Antenna:
+            Part(head, "Stalk", kit.Cylinder, kit.Sole, {0.0f, 0.42f, 0.0f}, {0.03f, 0.2f, 0.03f});
+            Part(head, "Bulb", kit.Sphere, Unlit(skin.HatColour, "Bulb"), {0.0f, 0.56f, 0.0f},
+                 {0.1f, 0.1f, 0.1f});
+            break;
+        case Hat::Bow:
+            Part(head, "Knot", kit.Sphere, m.Hat, {0.12f, 0.36f, 0.0f}, {0.08f, 0.08f, 0.08f});
+            Part(head, "LeftLoop", kit.Cone, m.Hat, {0.03f, 0.38f, 0.0f}, {0.12f, 0.16f, 0.07f}, {0, 0, 80});
+            Part(head, "RightLoop", kit.Cone, m.Hat, {0.21f, 0.38f, 0.0f}, {0.12f, 0.16f, 0.07f},
+                 {0, 0, -80});
+            break;
+    }
+}
+
+void BuildExtra(GameObject& body, const Skin& skin, const SkinMaterials& m) {
+    CharacterKit& kit = Kit();
+    const float w = skin.Width;
+    switch (skin.Accessory) {
+        case Extra::None:
+            break;
+        case Extra::Scarf:
+            Part(body, "Scarf", kit.Cylinder, m.Extra, {0.0f, 0.56f, 0.0f}, {0.36f * w, 0.09f, 0.36f});
+            Part(body, "ScarfEnd", kit.Box, m.Extra, {0.1f * w, 0.42f, -0.17f}, {0.1f, 0.24f, 0.04f},
+                 {8, 0, 6});
+            break;
+        case Extra::Backpack:
+            Part(body, "Backpack", kit.Box, m.Extra, {0.0f, 0.32f, -0.22f}, {0.34f * w, 0.36f, 0.16f});
+            Part(body, "Flap", kit.Box, m.Extra, {0.0f, 0.46f, -0.3f}, {0.3f * w, 0.1f, 0.04f});
+            break;
+        case Extra::Cape:
+            Part(body, "Cape", kit.Box, m.Extra, {0.0f, 0.25f, -0.24f}, {0.44f * w, 0.58f, 0.03f},
+                 {-10, 0, 0});
+            break;
+        case Extra::Belt:
+            Part(body, "Belt", kit.Cylinder, m.Extra, {0.0f, 0.08f, 0.0f}, {0.47f * w, 0.06f, 0.4f});
+            break;
+    }
+}
+
+// The flames behind the feet while a boost lasts (off until the first boost).
+void BuildBoosterEffect(GameObject& root) {
+    CharacterKit& kit = Kit();
+    GameObject& effect = Node(root, "BoosterEffect", {0.0f, 0.35f, -0.32f});
+    effect.AddComponent<game::BoosterFlame>();
+    static const MaterialPtr outer = [] {
+        auto m = Unlit({1.0f, 0.55f, 0.12f, 0.75f}, "BoosterOuter");
+        m->Transparent = true;
+        return m;
+    }();
+    static const MaterialPtr inner = Unlit({1.0f, 0.92f, 0.45f, 1.0f}, "BoosterInner");
+    const float r = 0.16f;
+    Part(effect, "LeftFlame", kit.Cone, outer, {-0.12f, 0.0f, 0.0f}, {r, 2.2f * r, r}, {-90, 0, 0});
+    Part(effect, "RightFlame", kit.Cone, outer, {0.12f, 0.0f, 0.0f}, {r, 2.2f * r, r}, {-90, 0, 0});
+    Part(effect, "Core", kit.Cone, inner, {0.0f, 0.05f, 0.02f}, {0.1f, 0.22f, 0.1f}, {-90, 0, 0});
+    effect.SetActive(false);
+}
+
+void BuildCharacter(GameObject& root, size_t index) {
+    const Skin& skin = Skins()[index];
+    const SkinMaterials& m = MaterialsOf(index);
+    CharacterKit& kit = Kit();
+    const float w = skin.Width;
+    const float h = skin.Height;
+
+    auto& view = root.AddComponent<game::CharacterView>();
+    view.RunBool = "Run";
+    view.RoadMaterial = m.Shirt;
+    auto& animator = root.AddComponent<engine::Animator>();
+    static std::vector<std::shared_ptr<const engine::AnimatorController>> controllers(Skins().size());
+    if (!controllers[index]) {
+        controllers[index] = ControllerFor(skin.Cadence);
+    }
+    animator.Controller = controllers[index];
+    view.Animator = &animator;
+
+    // The hips are the body's joint; everything hangs off them so a bob or a jump moves the whole figure.
+    const float hip = 0.62f;
+    GameObject& body = Node(root, "Body", {0.0f, hip, 0.0f});
+    Part(body, "Shorts", kit.Cylinder, m.Trousers, {0.0f, 0.04f, 0.0f}, {0.44f * w, 0.16f, 0.36f});
+    Part(body, "Torso", kit.Capsule, m.Shirt, {0.0f, 0.3f * h, 0.0f}, {0.46f * w, 0.3f * h, 0.36f});
+    Part(body, "Stripe", kit.Box, m.Trousers, {0.0f, 0.32f * h, 0.172f}, {0.2f * w, 0.05f, 0.02f});
+    BuildExtra(body, skin, m);
+
+    GameObject& head = Node(body, "Head", {0.0f, 0.58f * h, 0.0f});
+    const bool robot = skin.Headwear == Hat::Antenna;
+    if (robot) {
+        Part(head, "Skull", kit.Box, m.SkinTone, {0.0f, 0.18f, 0.0f}, {0.4f, 0.36f, 0.38f});
+        Part(head, "Visor", kit.Box, Unlit({0.35f, 0.95f, 1.0f, 1.0f}, "Visor"), {0.0f, 0.2f, 0.19f},
+             {0.3f, 0.1f, 0.02f});
+    } else {
+        Part(head, "Skull", kit.Sphere, m.SkinTone, {0.0f, 0.2f, 0.0f}, {0.44f, 0.44f, 0.44f});
+        Part(head, "LeftEye", kit.Sphere, kit.Eye, {-0.08f, 0.22f, 0.19f}, {0.06f, 0.08f, 0.04f});
+        Part(head, "RightEye", kit.Sphere, kit.Eye, {0.08f, 0.22f, 0.19f}, {0.06f, 0.08f, 0.04f});
+        Part(head, "LeftCheek", kit.Sphere, kit.Cheek, {-0.14f, 0.14f, 0.16f}, {0.06f, 0.04f, 0.03f});
+        Part(head, "RightCheek", kit.Sphere, kit.Cheek, {0.14f, 0.14f, 0.16f}, {0.06f, 0.04f, 0.03f});
+    }
+    if (skin.Headwear == Hat::Headband && skin.Shirt.r < 0.3f) {
+        // The ninja's mask: a band of shirt colour over the lower face.
+        Part(head, "Mask", kit.Sphere, m.Shirt, {0.0f, 0.12f, 0.02f}, {0.45f, 0.2f, 0.43f});
+    }
+    BuildHat(head, skin, m);
+
+    const float shoulder = 0.5f * h;
+    for (int side = -1; side <= 1; side += 2) {
+        GameObject& arm = Node(body, side < 0 ? "LeftArm" : "RightArm", {0.27f * w * side, shoulder, 0.0f});
+        arm.GetTransform().LocalRotation = glm::angleAxis(glm::radians(8.0f * side), glm::vec3(0, 0, 1));
+        Part(arm, "Sleeve", kit.Sphere, m.Shirt, {0.0f, -0.02f, 0.0f}, {0.17f, 0.17f, 0.17f});
+        Part(arm, "Arm", kit.Capsule, m.SkinTone, {0.0f, -0.2f, 0.0f}, {0.12f, 0.2f, 0.12f});
+        Part(arm, "Hand", kit.Sphere, m.SkinTone, {0.0f, -0.4f, 0.0f}, {0.14f, 0.14f, 0.14f});
+
+        GameObject& leg = Node(body, side < 0 ? "LeftLeg" : "RightLeg", {0.11f * w * side, 0.0f, 0.0f});
+        Part(leg, "Thigh", kit.Capsule, m.Trousers, {0.0f, -0.27f, 0.0f}, {0.15f, 0.27f, 0.15f});
+        Part(leg, "Shoe", kit.Box, kit.Shoe, {0.0f, -hip + 0.06f, 0.05f}, {0.15f, 0.11f, 0.26f});
+        Part(leg, "Sole", kit.Box, kit.Sole, {0.0f, -hip + 0.01f, 0.05f}, {0.16f, 0.03f, 0.27f});
+    }
+
+    BuildBoosterEffect(root);
+    view.BoosterEffect = root.GetTransform().Find("BoosterEffect")->GetGameObject();
+}
+
+// The name tag: the name over a small diamond marker, both in the runner's colour.
+void BuildYouLabel(GameObject& root) {
+    GameObject& text = Node(root, "Name", {0.0f, 2.3f, 0.0f});
+    auto& label = text.AddComponent<engine::TextMesh>();
+    label.Text = "YOU";
+    label.FontSize = 0.38f;
+    label.Outline = 0.45f;
+    label.OutlineColor = {1.0f, 1.0f, 1.0f, 1.0f};
+    GameObject& marker = Node(root, "Marker", {0.0f, 2.06f, 0.0f});
+    marker.GetTransform().LocalRotation = glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 0, 1));
+    auto& sprite = marker.AddComponent<engine::SpriteRenderer>();
+    sprite.Size = {0.16f, 0.16f};
+}
+
+// The finishing place over a finished runner ("1st", "#2", ...).
+void BuildPlaceLabel(GameObject& root) {
+    GameObject& text = Node(root, "Place", {0.0f, 2.85f, 0.0f});
+    auto& label = text.AddComponent<engine::TextMesh>();
+    label.FontSize = 0.7f;
+    label.Color = {1.0f, 0.86f, 0.22f, 1.0f};
+    label.Outline = 0.5f;
+    label.OutlineColor = {0.35f, 0.2f, 0.05f, 1.0f};
+}
+
+// A boost: a ring of sparks and a flash that fly out from the runner and fade.
+void BuildBoostEffect(GameObject& root) {
+    CharacterKit& kit = Kit();
+    auto& burst = root.AddComponent<game::BoostBurst>();
+    auto spark = Unlit({1.0f, 0.85f, 0.3f, 0.85f}, "BoostSpark");
+    spark->Transparent = true;
+    auto ring = Unlit({0.55f, 0.9f, 1.0f, 0.85f}, "BoostRing");
+    ring->Transparent = true;
+    burst.Materials = {spark, ring};
+    for (int i = 0; i < 8; ++i) {
+        const float a = glm::radians(45.0f * static_cast<float>(i));
+        Part(root, "Spark", kit.Octahedron, spark, {0.7f * std::sin(a), 0.7f, 0.7f * std::cos(a)},
+             {0.12f, 0.2f, 0.12f});
+    }
+    Part(root, "Ring", kit.Cylinder, ring, {0.0f, 0.08f, 0.0f}, {1.3f, 0.02f, 1.3f});
+}
+
+// Marks where the preview stands on the skin screen: a lit disc with a ring of slow sparkles.
+void BuildPreview(GameObject& root) {
+    CharacterKit& kit = Kit();
+    static const MaterialPtr disc = Unlit({1.0f, 1.0f, 1.0f, 0.55f}, "PreviewDisc");
+    disc->Transparent = true;
+    static const MaterialPtr sparkle = Unlit({1.0f, 0.88f, 0.35f, 1.0f}, "PreviewSparkle");
+    Part(root, "Disc", kit.Cylinder, disc, {0.0f, 0.02f, 0.0f}, {1.5f, 0.02f, 1.5f});
+    for (int i = 0; i < 6; ++i) {
+        const float a = glm::radians(60.0f * static_cast<float>(i));
+        Part(root, "Sparkle", kit.Octahedron, sparkle, {0.85f * std::sin(a), 0.15f, 0.85f * std::cos(a)},
+             {0.1f, 0.16f, 0.1f});
+    }
+}
+
+}  // namespace
+
+std::vector<std::pair<const char*, engine::Template::Builder>> CharacterBuilders() {
+    std::vector<std::pair<const char*, engine::Template::Builder>> builders;
+    for (size_t i = 0; i < Skins().size(); ++i) {
+        builders.emplace_back(Skins()[i].Name, [i](GameObject& root) { BuildCharacter(root, i); });
+    }
+    builders.emplace_back("YouLabel", BuildYouLabel);
+    builders.emplace_back("PlaceLabel", BuildPlaceLabel);
+    builders.emplace_back("BoostEffect", BuildBoostEffect);
+    builders.emplace_back("Preview", BuildPreview);
+    return builders;
+}
+
+}  // namespace content

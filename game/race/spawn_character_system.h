@@ -1,0 +1,32 @@
+#pragma once
+
+#include "engine/ecs/filter.h"
+#include "engine/ecs/systems.h"
+#include "engine/ecs/world.h"
+#include "game/core/components.h"
+#include "game/core/configuration.h"
+#include "game/core/game_data.h"
+#include "game/core/scene_data.h"
+
+namespace game {
+
+/// Turns every SpawnCharacterEvent into a runner: the character on its route's start, its entity, its
+/// standings line and its checkpoint entities. A player request replaces the player runner there is.
+class SpawnCharacterSystem : public engine::ecs::System {
+public:
+    void Inject(engine::ecs::Injector& in) override {
+        in(_sceneData, _configuration, _world, _gameData, _filter);
+    }
+    void Run() override;
+
+private:
+    void Spawn(const SpawnCharacterEvent& request);
+
+    SceneData* _sceneData = nullptr;
+    Configuration* _configuration = nullptr;
+    engine::ecs::World* _world = nullptr;
+    GameData* _gameData = nullptr;
+    engine::ecs::Filter<engine::ecs::Inc<SpawnCharacterEvent>> _filter;
+};
+
+}  // namespace game

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/animation/animator.h"
+#include "engine/animation/humanoid_clips.h"
+#include "engine/core/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/template.h"
+#include "tests/engine/scene/scene_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+// A clip that lifts the body by its own id, so the pose tells which clip (or blend) is playing.
+AnimationClip Lift(float height, float length = 1.0f, bool loop = true) {
+    return {[height](float, Pose& pose) { pose[Bone::Body].Offset.y = height; }, length, loop};
+}
+
+class AnimatorTest : public engine::testing::SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        controller = std::make_shared<AnimatorController>();
+        idle = controller->AddState("Idle", Lift(0.0f));
+        run = controller->AddState("Run", Lift(1.0f));
+        win = controller->AddState("Win", Lift(2.0f));
+        controller->AddBool("Running");
+        controller->AddTrigger("Win");
+        controller->AddTransition(idle, run, {{TransitionCondition::If, "Running"}}, 0.0f);
+        controller->AddTransition(run, idle, {{TransitionCondition::IfNot, "Running"}}, 0.0f);
+        controller->AddTransition(AnimatorController::AnyState, win, {{TransitionCondition::If, "Win"}},
+                                  0.0f);
+
+        figure = &GameObject::Create("Figure");
+        body = &GameObject::Create("Body", &figure->GetTransform());
+        body->GetTransform().LocalPosition = {0.0f, 0.6f, 0.0f};
+        animator = &figure->AddComponent<Animator>();
+        animator->Controller = controller;
+    }
+    float BodyHeight() const { return body->GetTransform().LocalPosition.y; }
+
+    std::shared_ptr<AnimatorController> controller;
+    int idle = 0, run = 0, win = 0;
+    GameObject* figure = nullptr;
+    GameObject* body = nullptr;
+    Animator* animator = nullptr;
+};
+
+}  // namespace
+
+TEST_F(AnimatorTest, ABoolSwitchesStatesAndThePoseMovesTheNamedBoneFromItsRest) {
+    animator->Advance(0.1f);
+    EXPECT_EQ(animator->CurrentStateName(), "Idle");
+    EXPECT_FLOAT_EQ(BodyHeight(), 0.6f);
+
+    animator->SetBool("Running", true);
+    EXPECT_TRUE(animator->GetBool("Running"));
+    animator->Advance(0.1f);
+    EXPECT_EQ(animator->CurrentStateName(), "Run");
+    EXPECT_FLOAT_EQ(BodyHeight(), 1.6f) << "offset added to the rest position, not to the last pose";
+    animator->Advance(0.1f);
+    EXPECT_FLOAT_EQ(BodyHeight(), 1.6f);
+
+    animator->SetBool(Animator::StringToHash("Running"), false);
+    animator->Advance(0.1f);
+    EXPECT_EQ(animator->CurrentStateName(), "Idle");
+    EXPECT_FLOAT_EQ(BodyHeight(), 0.6f);
+}
+
+TEST_F(AnimatorTest, ATriggerStaysSetUntilATransitionTakesItAndAnyStateDoesNotRestartItsTarget) {
+    const int32_t winHash = Animator::StringToHash("Win");
+    animator->SetTrigger(winHash);
+    EXPECT_TRUE(animator->IsTriggerSet(winHash));
+    animator->Advance(0.5f);
+    EXPECT_EQ(animator->CurrentStateName(), "Win");
+    EXPECT_FALSE(animator->IsTriggerSet(winHash)) << "the transition consumed it";
+    EXPECT_FLOAT_EQ(animator->StateTime(), 0.0f);
+
+    animator->Advance(0.25f);
+    animator->SetTrigger(winHash);
+    animator->Advance(0.25f);
+    EXPECT_FLOAT_EQ(animator->StateTime(), 0.5f) << "a second Win keeps playing the first";
+    EXPECT_TRUE(animator->IsTriggerSet(winHash)) << "nothing took it";
+    // Win has no way out by the bool: running stays in Win.
+    animator->SetBool("Running", true);
+    animator->Advance(0.1f);
+    EXPECT_EQ(animator->CurrentStateName(), "Win");
+}
+
+TEST_F(AnimatorTest, ACrossFadeBlendsFromTheOldPoseToTheNewOne) {
+    controller->AddTransition(idle, win, {{TransitionCondition::IfNot, "Running"}}, 1.0f, 0.5f);
+    animator->Advance(0.25f);
+    EXPECT_EQ(animator->CurrentStateName(), "Idle") << "exit time not reached";
+    animator->Advance(0.25f);
+    EXPECT_EQ(animator->CurrentStateName(), "Win");
+    EXPECT_TRUE(animator->InTransition());
+    EXPECT_FLOAT_EQ(BodyHeight(), 0.6f) << "the fade starts at the old pose";
+    animator->Advance(0.5f);
+    EXPECT_NEAR(BodyHeight(), 0.6f + 1.0f, 1e-4f) << "half way (smoothstep of 0.5 is 0.5)";
+    animator->Advance(0.5f);
+    EXPECT_FALSE(animator->InTransition());
+    EXPECT_FLOAT_EQ(BodyHeight(), 2.6f);
+}
+
+TEST_F(AnimatorTest, UnknownParametersAreReportedAndIgnored) {
+    Log::ClearCapture();
+    animator->SetBool("Jumping", true);
+    animator->SetTrigger("Running");  // a bool, not a trigger
+    EXPECT_TRUE(Log::Contains("Figure", LogLevel::Warning));
+    EXPECT_FALSE(animator->GetBool("Jumping"));
+    animator->Advance(0.1f);
+    EXPECT_EQ(animator->CurrentStateName(), "Idle");
+}
+
+TEST_F(AnimatorTest, ACopiedFigureDrivesItsOwnBones) {
+    auto& original = Templates::Register("Figure", [this](GameObject& root) {
+        GameObject::Create("Body", &root.GetTransform());
+        root.AddComponent<Animator>().Controller = controller;
+    });
+    GameObject& a = Instantiate(original);
+    GameObject& b = Instantiate(a);
+    b.GetComponent<Animator>()->SetBool("Running", true);
+    a.GetComponent<Animator>()->Advance(0.1f);
+    b.GetComponent<Animator>()->Advance(0.1f);
+    EXPECT_FLOAT_EQ(a.GetTransform().Find("Body")->LocalPosition.y, 0.0f);
+    EXPECT_FLOAT_EQ(b.GetTransform().Find("Body")->LocalPosition.y, 1.0f);
+}
+
+// The shipped clips: each moves the figure, stays within sane bounds and loops without a jump.
+TEST(HumanoidClips, MoveTheFigureAndLoopSeamlessly) {
+    struct Case {
+        const char* Name;
+        AnimationClip Clip;
+    };
+    const Case cases[] = {
+        {"Idle", HumanoidClips::Idle()}, {"Run", HumanoidClips::Run()}, {"Cheer", HumanoidClips::Cheer()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(c.Clip.Loop);
+        float largestTurn = 0.0f;
+        for (float t = 0.0f; t < c.Clip.Length; t += c.Clip.Length / 16.0f) {
+            Pose pose;
+            c.Clip.Sample(t, pose);
+            for (const BonePose& bone : pose.Bones) {
+                largestTurn = std::max(largestTurn, glm::angle(bone.Rotation));
+                EXPECT_LT(glm::length(bone.Offset), 1.0f);
+                EXPECT_GT(bone.Scale.y, 0.5f);
+            }
+        }
+        EXPECT_GT(largestTurn, glm::radians(2.0f)) << "the clip moves something";
+        Pose start, end;
+        c.Clip.Sample(0.0f, start);
+        c.Clip.Sample(c.Clip.Length - 1e-4f, end);
+        for (int b = 0; b < BoneCount; ++b) {
+            EXPECT_NEAR(glm::length(start.Bones[b].Offset - end.Bones[b].Offset), 0.0f, 0.02f);
+            EXPECT_NEAR(glm::dot(start.Bones[b].Rotation, end.Bones[b].Rotation), 1.0f, 0.01f);
+        }
+    }
+    // Running swings the legs against each other.
+    Pose stride;
+    HumanoidClips::Run().Sample(0.15f, stride);
+    EXPECT_LT(glm::dot(stride[Bone::LeftLeg].Rotation * glm::vec3(0, -1, 0),
+                       stride[Bone::RightLeg].Rotation * glm::vec3(0, -1, 0)),
+              0.95f);
+}

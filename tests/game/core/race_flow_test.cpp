@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "content/game_content.h"
+#include "engine/animation/animator.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/services.h"
+#include "engine/platform/frame_loop.h"
+#include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/renderers.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/template.h"
+#include "engine/settings/settings.h"
+#include "engine/ui/widgets.h"
+#include "game/core/camera_container.h"
+#include "game/core/change_state_system.h"
+#include "game/core/components.h"
+#include "game/core/game.h"
+#include "game/core/game_data.h"
+#include "game/core/helper.h"
+#include "game/core/object_pool.h"
+#include "game/core/scene_data.h"
+#include "game/persistence/progress.h"
+#include "game/race/character_view.h"
+#include "game/race/standings.h"
+#include "game/screens/ui.h"
+#include "game/screens/win_screen.h"
+#include "game/services/service_startup.h"
+#include "game/words/checkpoints.h"
+
+using namespace game;
+using engine::ecs::Entity;
+
+namespace {
+
+// The shipped game started on a chosen stored level with chosen progress: boot, load, set-up and the
+// first pipeline run.
+class RaceFlow : public testing::Test {
+protected:
+    void SetUp() override {
+        Reset();
+        engine::Settings::OpenInMemory();
+        Progress::Reload();
+        engine::Random::Seed(11);
+        auto services = std::make_shared<ServiceOptions>();
+        services->AttributionApiKey = "TESTKEY0123456789ABCDEFGHIJKLMNO";
+        engine::Services::Set(services);
+        std::string error;
+        configuration = content::StartGame(SPELLDASH_SOURCE_DIR "/assets", error);
+        ASSERT_TRUE(configuration) << error;
+    }
+    void TearDown() override {
+        Reset();
+        engine::Settings::Close();
+    }
+    static void Reset() {
+        engine::FrameLoop::ResetEngine();
+        ObjectPool::Cached().clear();
+        engine::Services::ClearAll();
+        engine::Templates::Clear();
+        engine::Log::ClearCapture();
+    }
+
+    /// Boots into stored level `level` and runs its first frame.
+    void StartLevel(int level) {
+        Progress::SetCurrentLevel(level);
+        Frames(4);
+        ASSERT_NE(Host(), nullptr);
+        ASSERT_TRUE(Host()->IsRunning());
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            loop.RunFrame();
+        }
+    }
+    static Game* Host() {
+        for (auto* object : engine::SceneManager::AllObjects()) {
+            if (auto* game = object->GetComponent<Game>()) {
+                return game;
+            }
+        }
+        return nullptr;
+    }
+    engine::ecs::World& World() { return *Host()->World(); }
+    GameData& Data() { return *Host()->GameData; }
+    SceneData& Scene() { return *Host()->SceneData; }
+    /// The runner entities, in entity order.
+    std::vector<Entity> Runners() {
+        std::vector<Entity> runners;
+        for (Entity e : World().Entities()) {
+            if (e.Has<CharacterRef>()) {
+                runners.push_back(e);
+            }
+        }
+        return runners;
+    }
+    void Request(State state) {
+        Helper::ChangeState(World(), state);
+        Frames(1);
+    }
+    /// Runs frames until the game is in `state` (at most `limit` frames).
+    bool RunUntil(State state, int limit) {
+        for (int i = 0; i < limit && Data().State != state; ++i) {
+            Frames(1);
+        }
+        return Data().State == state;
+    }
+
+    engine::FrameLoop loop;
+    std::shared_ptr<Configuration> configuration;
+};
+
+}  // namespace
+
+TEST_F(RaceFlow, SetUpShowsTheMenuWithThePlayerAloneOnItsRoute) {
+    StartLevel(7);
+    EXPECT_EQ(Data().State, State::Before);
+    EXPECT_EQ(Data().Level, 7);
+    auto runners = Runners();
+    ASSERT_EQ(runners.size(), 1u);
+    EXPECT_TRUE(runners[0].Has<Player>());
+    CharacterView* player = Data().Player.Get();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->CharacterIndex, Progress::CurrentPlayer());
+    EXPECT_FALSE(runners[0].Has<Moving>());
+    EXPECT_EQ(runners[0].Get<CheckPointsRef>().List.size(),
+              Scene().Routes[size_t(player->RouteIndex)]->Checkpoints.size());
+    EXPECT_EQ(Progress::Players().ReceivedSkins, (std::vector<int32_t>{0, 1, 2, 3, 4}));
+    // Six colour sets: level 7 has set 1's fog.
+    EXPECT_EQ(engine::RenderSettings::Current().FogColor, configuration->EnvironmentData[7 % 6].FogColor);
+    EXPECT_TRUE(Data().Preview && !Data().Preview->ActiveSelf());
+    EXPECT_FALSE(Data().HardAI);
+    for (const auto& route : Scene().Routes) {
+        for (const auto& checkpoint : route->Checkpoints) {
+            ASSERT_TRUE(checkpoint->Image);
+            EXPECT_TRUE(checkpoint->Image->GetGameObject().ActiveSelf());
+            EXPECT_EQ(checkpoint->Image->Sprite, checkpoint->Word->Sprite);
+        }
+    }
+    EXPECT_FALSE(engine::Log::Contains("", engine::LogLevel::Error));
+}
+
+TEST_F(RaceFlow, BotsBoostThemselvesOnlyAfterThreeWins) {
+    for (const auto& [wins, hard] : {std::pair{2, false}, std::pair{3, true}}) {
+        SetUp();
+        Progress::SetWins(wins);
+        StartLevel(1);
+        EXPECT_EQ(Data().HardAI, hard) << wins << " wins";
+        TearDown();
+    }
+}
+
+TEST_F(RaceFlow, ASkinChangeReplacesThePlayerRunnerWithEverythingItHad) {
+    StartLevel(1);
+    engine::Ref<CharacterView> old = Data().Player;
+    const int route = old->RouteIndex;
+    const size_t entities = World().Entities().size();
+    auto& request = World().NewEntity().Get<SpawnCharacterEvent>();
+    request = {route, 6, true};
+    Frames(2);
+    EXPECT_FALSE(old) << "the old character is gone";
+    auto runners = Runners();
+    ASSERT_EQ(runners.size(), 1u);
+    EXPECT_TRUE(runners[0].Has<Player>());
+    EXPECT_EQ(Data().Player->CharacterIndex, 6);
+    EXPECT_EQ(Data().Player->RouteIndex, route);
+    EXPECT_EQ(World().Entities().size(), entities) << "the old checkpoint entities went with the old runner";
+    ASSERT_TRUE(Data().Standings && Data().Standings->Root);
+    ASSERT_EQ(Data().Standings->Root->ChildCount(), 1) << "one line on the board, not a second \"you\"";
+    StandingLine* line = runners[0].Get<StandingLineRef>().value.Get();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->Label->Text, "you");
+    EXPECT_EQ(line->Back->Color, Data().Player->RoadMaterial->Color);
+}
+
+TEST_F(RaceFlow, AnUnknownStateIsReportedAndTheNextRequestStillHandled) {
+    StartLevel(1);
+    World().NewEntity().Get<ChangeStateEvent>().NewState = static_cast<State>(9);
+    Helper::ChangeState(World(), State::Countdown);
+    Frames(1);
+    EXPECT_TRUE(engine::Log::Contains("State(9)", engine::LogLevel::Error));
+    EXPECT_EQ(Data().State, State::Countdown);
+    EXPECT_TRUE(Data().Camera->Camera->ActiveSelf());
+    EXPECT_FALSE(Data().Camera->StartCamera->ActiveSelf());
+}
+
+// The bots' line-up: routes in ascending order without the player's, skins drawn without repeats
+// from 0..4 until five races have started, never the player's.
+TEST(LineUp, SkipsThePlayersRouteAndDrawsDistinctSkinsFromTheAllowedRange) {
+    struct Case {
+        int PlayerRoute;
+        int PlayerSkin;
+        int RacesStarted;
+        int Highest;  // skins drawn stay below this
+    };
+    const Case cases[] = {{2, 0, 0, 5}, {0, 7, 4, 5}, {3, 2, 5, 13}, {1, 12, 40, 13}};
+    for (const Case& c : cases) {
+        for (int seed = 0; seed < 30; ++seed) {
+            engine::Random::Seed(uint64_t(seed));
+            auto lineUp = ChangeStateSystem::LineUp(4, c.PlayerRoute, c.PlayerSkin, 13, c.RacesStarted);
+            ASSERT_EQ(lineUp.size(), 3u);
+            std::vector<int> routes;
+            std::set<int> skins;
+            for (const auto& bot : lineUp) {
+                routes.push_back(bot.RouteIndex);
+                skins.insert(bot.CharacterIndex);
+                EXPECT_FALSE(bot.isPlayer);
+                EXPECT_NE(bot.CharacterIndex, c.PlayerSkin);
+                EXPECT_GE(bot.CharacterIndex, 0);
+                EXPECT_LT(bot.CharacterIndex, c.Highest) << c.RacesStarted << " races started";
+            }
+            std::vector<int> expected;
+            for (int r = 0; r < 4; ++r) {
+                if (r != c.PlayerRoute) {
+                    expected.push_back(r);
+                }
+            }
+            EXPECT_EQ(routes, expected);
+            EXPECT_EQ(skins.size(), 3u);
+        }
+    }
+    // With the whole list open the draw does reach past the free skins.
+    std::set<int> seen;
+    for (int seed = 0; seed < 50; ++seed) {
+        engine::Random::Seed(uint64_t(seed));
+        for (const auto& bot : ChangeStateSystem::LineUp(4, 0, 0, 13, 5)) {
+            seen.insert(bot.CharacterIndex);
+        }
+    }
+    EXPECT_GT(*seen.rbegin(), 4);
+}
