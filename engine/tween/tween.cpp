@@ -255,6 +255,13 @@ Tween& Tween::SetDelay(float seconds) {
     return *this;
 }
 
+Tween& Tween::SetRelative(bool relative) {
+    if (_state && !_state->Started) {
+        _state->Relative = relative;
+    }
+    return *this;
+}
+
 Tween& Tween::OnComplete(std::function<void()> callback) {
     if (_state && !*_state->Ended) {
         _state->Completed = std::move(callback);

@@ -83,6 +83,8 @@ struct TweenState {
 
     float Duration = 0.0f;
     float Delay = 0.0f;
+    /// The end value is a change from the start value rather than a place.
+    bool Relative = false;
     Ease EaseKind = Ease::OutQuad;
     std::shared_ptr<const AnimationCurve> Curve;
     std::function<void()> Completed;
@@ -121,6 +123,10 @@ struct ValueTween final : TweenState {
     void Begin() override {
         From = Get();
         Applied = T(0);
+        if (Relative) {
+            To = From + To;
+            Relative = false;
+        }
     }
     void Apply(float e) override {
         if (Additive) {
@@ -161,6 +167,9 @@ public:
     Tween& SetEase(AnimationCurve curve);
     /// Seconds of game time before the tween starts to move.
     Tween& SetDelay(float seconds);
+    /// Makes the end value a change from wherever the value stands when the tween starts to move
+    /// (LocalMoveY(t, -2, 0.2).SetRelative() drops by 2). Set it in the frame the tween is made.
+    Tween& SetRelative(bool relative = true);
     /// Runs once, in step 6 of the frame the tween reaches its end (or at once on Kill(true)).
     /// Not run when the tween is killed or the object it drives is destroyed.
     Tween& OnComplete(std::function<void()> callback);

@@ -140,6 +140,19 @@ TEST_F(Tweening, ADelayHoldsTheStartAndTheStartValueIsReadWhenItMoves) {
     EXPECT_TRUE(move.IsComplete());
 }
 
+TEST_F(Tweening, ARelativeTweenMovesByItsValueFromWhereItStarts) {
+    // A bot dropping into place: raised by 2, then down by 2 with a quadratic ease-in.
+    auto& t = GameObject::Create("bot").GetTransform();
+    t.LocalPosition.y = 5.0f;
+    Tween drop = Tweens::LocalMoveY(t, -2.0f, 0.2f).SetEase(Ease::InQuad).SetRelative();
+    t.LocalPosition.y += 2.0f;  // raised after the tween was made: it starts from 7
+    Frames(6);
+    EXPECT_NEAR(t.LocalPosition.y, 7.0f - 2.0f * 0.25f, 1e-4f) << "in-quad at half time";
+    Frames(6);
+    EXPECT_FLOAT_EQ(t.LocalPosition.y, 5.0f);
+    EXPECT_TRUE(drop.IsComplete());
+}
+
 TEST_F(Tweening, ATweenDiesSilentlyWithTheObjectItDrives) {
     auto* label = &GameObject::Create("label");
     auto& text = label->AddComponent<TextMesh>();
