@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include <stb_image.h>
+
+#include "engine/input/input.h"
+#include "engine/platform/demo_scene.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/renderers.h"
+#include "engine/scene/behaviour.h"
+#include "engine/scene/game_object.h"
+#include "engine/ui/ui.h"
+#include "tests/window/window_fixture.h"
+
+namespace engine::testing {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DemoWindow : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        demo = DemoScene::Build();
+        // The runners jog about; the pictures below are of what stands still.
+        demo.Runners->SetActive(false);
+        loop.RunFrame();
+    }
+    glm::vec2 OnScreen(glm::vec3 world) const {
+        return glm::vec2(demo.MainCamera->WorldToScreenPoint(world));
+    }
+    glm::vec2 OnScreen(const Component& c) const { return OnScreen(c.GetTransform().Position()); }
+
+    DemoScene demo;
+};
+
+TEST_F(DemoWindow, EveryKindOfDrawingShowsWhereItStands) {
+    const auto image = Capture();
+    const glm::vec2 skyCorner(530, 130);
+    const glm::ivec3 sky(glm::vec3(DemoScene::Sky) * 255.0f + 0.5f);
+    EXPECT_LE(glm::length(glm::vec3(Pixel(image, skyCorner) - sky)), 4.0f) << "the camera background";
+
+    // The ball is red and lit: its side towards the sun is brighter than the side away from it.
+    const glm::vec2 ball = OnScreen(*demo.Ball);
+    const glm::ivec3 centre = Pixel(image, ball);
+    EXPECT_GT(centre.r, centre.g + 80);
+    EXPECT_GT(centre.r, centre.b + 80);
+    // Two points of the ball's face, on the line across it towards the sun as the camera sees it.
+    const glm::vec3 toSun = -glm::normalize(Light::All().front()->GetTransform().Forward());
+    const Transform& eye = demo.MainCamera->GetTransform();
+    const glm::vec3 across =
+        glm::normalize(eye.Right() * glm::dot(toSun, eye.Right()) + eye.Up() * glm::dot(toSun, eye.Up()));
+    const glm::vec3 ballPosition = demo.Ball->GetTransform().Position();
+    const glm::ivec3 sunny = Pixel(image, OnScreen(ballPosition + across * 0.75f));
+    const glm::ivec3 shady = Pixel(image, OnScreen(ballPosition - across * 0.75f));
+    EXPECT_GT(sunny.r + sunny.g + sunny.b, shady.r + shady.g + shady.b + 60)
+        << "lit by the directional light";
+
+    // Each item, switched off, leaves its place and nothing else changes.
+    struct Item {
+        const char* What;
+        std::function<void(bool)> Show;
+        glm::vec2 At;
+        float HalfSize;
+    };
+    const auto moneyRect = Ui::ScreenRect(demo.MoneyLabel->GetGameObject());
+    const auto playRect = Ui::ScreenRect(demo.PlayLabel->GetGameObject());
+    ASSERT_TRUE(moneyRect && playRect);
+    const Item items[] = {
+        {"lit mesh", [&](bool on) { demo.Ball->Enabled = on; }, ball, 20},
+        {"sprite", [&](bool on) { demo.Coin->Enabled = on; }, OnScreen(*demo.Coin), 20},
+        {"line", [&](bool on) { demo.Swipe->Enabled = on; },
+         OnScreen((demo.Swipe->GetPosition(0) + demo.Swipe->GetPosition(1)) * 0.5f), 6},
+        {"3D text", [&](bool on) { demo.Title->Enabled = on; }, OnScreen(*demo.Title), 40},
+        {"UI label", [&](bool on) { demo.MoneyLabel->Enabled = on; }, moneyRect->Center(), 30},
+        {"button label", [&](bool on) { demo.PlayLabel->Enabled = on; }, playRect->Center(), 30},
+    };
+    for (const auto& item : items) {
+        item.Show(false);
+        const auto without = Capture();
+        item.Show(true);
+        EXPECT_GT(Changed(image, without, item.At, item.HalfSize), 20)
+            << item.What << " not drawn where expected";
+        EXPECT_EQ(Changed(image, without, skyCorner, 8), 0) << item.What;
+    }
+}
+
+TEST_F(DemoWindow, TheOverlayCameraAloneDrawsItsLayerOverTheScene) {
+    const auto image = Capture();
+    const glm::vec2 box =
+        glm::vec2(demo.OverlayCamera->WorldToScreenPoint(demo.OverlayBox->GetTransform().Position()));
+    const glm::ivec3 red = Pixel(image, box);
+    EXPECT_GT(red.r, 150);
+    EXPECT_LT(red.g, 60) << "the overlay's box, drawn over the road";
+
+    demo.MainCamera->Stack.clear();
+    const auto unstacked = Capture();
+    EXPECT_GT(Changed(image, unstacked, box, 15), 200) << "nothing else draws the overlay layer";
+    const glm::ivec3 road = Pixel(unstacked, box);
+    EXPECT_GT(road.g, 100) << "the race camera's picture is under it";
+}
+
+TEST_F(DemoWindow, FogFadesTheDistanceIntoTheFogColour) {
+    const auto fogged = Capture();
+    RenderSettings::Current().FogEnabled = false;
+    const auto clear = Capture();
+    RenderSettings::Current().FogEnabled = true;
+    // A far piece of road near the horizon, and the near ball.
+    const glm::vec2 far = OnScreen(glm::vec3(0.0f, 0.0f, 55.0f));
+    EXPECT_GT(Changed(fogged, clear, far, 5), 50);
+    EXPECT_EQ(Changed(fogged, clear, OnScreen(*demo.Ball), 5), 0) << "near things are not fogged";
+    const glm::vec3 fog = glm::vec3(RenderSettings::Current().FogColor) * 255.0f;
+    EXPECT_LT(glm::length(glm::vec3(Pixel(fogged, far)) - fog),
+              glm::length(glm::vec3(Pixel(clear, far)) - fog));
+}
+
+// Counts the frames in which the pointer went down, and those that the game may take as its own tap.
+class TapRecorder : public Cloneable<TapRecorder, Behaviour> {
+public:
+    int Presses = 0;
+    int GameTaps = 0;
+
+protected:
+    void Update() override {
+        if (Input::PointerDown()) {
+            ++Presses;
+            GameTaps += Ui::PointerOverUI() ? 0 : 1;
+        }
+    }
+};
+
+TEST_F(DemoWindow, ARealMouseClickPressesTheButtonAndIsNotAGameTap) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "xdotool is not installed (apt-get install xdotool)";
+    }
+    auto& recorder = GameObject::Create("Recorder").AddComponent<TapRecorder>();
+    loop.RunFrame();
+    auto click = [&](glm::vec2 at) {
+        const std::string command = "DISPLAY=" + display->Name +
+                                    " xdotool search --sync --name '^Spelldash$' mousemove --window %1 " +
+                                    std::to_string(static_cast<int>(at.x)) + " " +
+                                    std::to_string(static_cast<int>(at.y)) + " click 1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        const int before = recorder.Presses;
+        for (int i = 0; i < 120 && (recorder.Presses == before || Input::PointerHeld()); ++i) {
+            loop.RunFrame();
+            usleep(2000);
+        }
+        loop.RunFrame();
+    };
+
+    auto button = Ui::FindClickable("PlayButton");
+    ASSERT_TRUE(button.has_value());
+    click(button->ScreenPosition);
+    EXPECT_EQ(demo.PlayLabel->Text, "PLAY x1") << "the click handler ran";
+    EXPECT_EQ(recorder.Presses, 1);
+    EXPECT_EQ(recorder.GameTaps, 0) << "a tap on a button is not a tap on the game";
+
+    click({270, 130});
+    EXPECT_EQ(recorder.Presses, 2);
+    EXPECT_EQ(recorder.GameTaps, 1) << "a tap on the sky is the game's";
+    EXPECT_EQ(demo.PlayLabel->Text, "PLAY x1");
+}
+
+// ---- The executable ------------------------------------------------------------------------------
+
+struct ProcessRun {
+    int ExitCode = -1;
+    std::string Stderr;
+};
+
+ProcessRun Spelldash(const std::string& environment, const std::string& arguments) {
+    const fs::path err =
+        fs::temp_directory_path() / ("spelldash_window_" + std::to_string(getpid()) + ".txt");
+    const std::string command = environment + " '" + SPELLDASH_BINARY_DIR + "/spelldash' " + arguments +
+                                " 2>'" + err.string() + "' >/dev/null";
+    ProcessRun run;
+    const int status = std::system(command.c_str());
+    run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(err);
+    std::stringstream text;
+    text << in.rdbuf();
+    run.Stderr = text.str();
+    fs::remove(err);
+    return run;
+}
+
+TEST(WindowlessMachine, TheGameSaysInOneLineHowToRunHeadless) {
+    const ProcessRun run = Spelldash("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "--frames 2");
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_NE(run.Stderr.find("--headless"), std::string::npos) << run.Stderr;
+    EXPECT_EQ(std::count(run.Stderr.begin(), run.Stderr.end(), '\n'), 1) << run.Stderr;
+}
+
+TEST_F(WindowTest, TheGameRunsInTheWindowAndTakesAScreenshot) {
+    host.reset();  // the game opens its own window on our display
+    const fs::path folder = fs::temp_directory_path() / ("spelldash_window_game_" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path shot = folder / "shot.png";
+    const ProcessRun run = Spelldash("DISPLAY=" + display->Name,
+                                     "--frames 20 --screenshot-at 15 --screenshot '" + shot.string() +
+                                         "' --data-dir '" + (folder / "data").string() + "' --max-fps 0");
+    ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
+    int w = 0, h = 0, channels = 0;
+    ASSERT_EQ(stbi_info(shot.string().c_str(), &w, &h, &channels), 1) << "a PNG was written";
+    EXPECT_EQ(w, 540);
+    EXPECT_EQ(h, 960);
+    EXPECT_TRUE(fs::exists(folder / "data")) << "the settings store is open in the window too";
+    fs::remove_all(folder);
+}
+
+}  // namespace
+
+}  // namespace engine::testing
