@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "content/level_scene.h"
 #include "engine/core/log.h"
 #include "engine/render/material.h"
 #include "engine/scene/game_object.h"
+#include "game/core/game.h"
 #include "game/core/scene_data.h"
 #include "game/race/road.h"
 #include "race_fixture.h"
@@ -140,6 +142,50 @@ TEST_F(Road, SinglePathGeneratorTakesTheRouteSplineAndItsMaterial) {
     EXPECT_EQ(multiple.Spline, route.Spline);
     // The multiple road leaves the materials to spawning.
     EXPECT_EQ(renderer.Materials.front(), generator.TargetMaterial);
+}
+
+}  // namespace
+
+namespace {
+
+content::LevelDescription TwoRouteLevel(bool withRoad) {
+    content::LevelDescription level;
+    for (int i = 0; i < 2; ++i) {
+        content::LevelRoute route;
+        route.Name = i == 0 ? "Left" : "Right";
+        route.Spline = {{0, 0, 0}, {0, 0, 30}};
+        route.Offset = i == 0 ? 1.0f : -1.0f;
+        route.FinalPoint.Position = {0, 0, 34};
+        level.Routes.push_back(route);
+    }
+    if (withRoad) {
+        content::LevelRoad road;
+        road.Width = 4.0f;
+        road.TargetMaterials = {{"Lane0", {1, 0, 0, 1}}, {"Lane1", {0, 0, 1, 1}}};
+        level.Road = road;
+    }
+    return level;
+}
+
+class LevelRoad : public game::testing::RaceTest {};
+
+TEST_F(LevelRoad, ALoadedLevelHasItsRoadMeshAndRendererInPlace) {
+    game::Game& host = content::BuildLevel(TwoRouteLevel(true), configuration);
+    engine::MeshRenderer* road = host.SceneData->RoadMeshRenderer.Get();
+    ASSERT_NE(road, nullptr);
+    ASSERT_TRUE(road->Mesh);
+    EXPECT_EQ(road->Mesh->SubMeshCount(), 2);
+    ASSERT_EQ(road->Materials.size(), 2u);
+    EXPECT_EQ(road->Materials[0]->Name, "Lane0");
+    EXPECT_EQ(road->Materials[1]->Color, glm::vec4(0, 0, 1, 1));
+    EXPECT_FALSE(engine::Log::Contains("can't find SplineMultiplePathGenerator on scene"));
+}
+
+TEST_F(LevelRoad, ALevelWithoutARoadIsReportedAndLeftWithoutOne) {
+    game::Game& host = content::BuildLevel(TwoRouteLevel(false), configuration);
+    EXPECT_FALSE(host.SceneData->RoadMeshRenderer);
+    EXPECT_TRUE(
+        engine::Log::Contains("can't find SplineMultiplePathGenerator on scene", engine::LogLevel::Error));
 }
 
 }  // namespace
