@@ -10,6 +10,7 @@
 
 #include "engine/animation/animator.h"
 #include "engine/animation/humanoid_clips.h"
+#include "engine/physics/physics.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/primitives.h"
@@ -457,6 +458,10 @@ void BuildCharacter(GameObject& root, size_t index) {
 
     BuildBoosterEffect(root);
     view.BoosterEffect = root.GetTransform().Find("BoosterEffect")->GetGameObject();
+    // The volume that runs into gems' triggers.
+    auto& volume = root.AddComponent<engine::SphereCollider>();
+    volume.Center = {0.0f, 0.7f, 0.0f};
+    volume.Radius = 0.4f;
 }
 
 // The name tag: the name over a small diamond marker, both in the runner's colour.

@@ -9,11 +9,12 @@
 #include "game/core/initialize_system.h"
 #include "game/core/loading_screen.h"
 #include "game/core/object_pool.h"
+#include "game/race/finish.h"
 #include "game/race/gems.h"
-#include "game/race/road.h"
-#include "game/race/standings.h"
 #include "game/race/movement.h"
+#include "game/race/road.h"
 #include "game/race/spawn_character_system.h"
+#include "game/race/standings.h"
 #include "game/screens/ui.h"
 #include "game/words/input_circle.h"
 #include "game/words/input_keyboard.h"
@@ -36,14 +37,14 @@ const std::vector<PipelineEntry>& Pipeline() {
         {"ChangeStateSystem", AddSystem<ChangeStateSystem>},             // UI, Configuration, GameData, SceneData, world
         {"SpawnCharacterSystem", AddSystem<SpawnCharacterSystem>},       // SceneData, Configuration, world, GameData
         {"SplineMoveSystem", AddSystem<SplineMoveSystem>},               // GameData
-        {"SyncCameraToPlayerSystem", nullptr},                           // GameData, SceneData
+        {"SyncCameraToPlayerSystem", AddSystem<SyncCameraToPlayerSystem>},                           // GameData, SceneData
         {"ChangeInputCircleCheckpointSystem", nullptr},                  // GameData, SceneData, Configuration
         {"StartGameInputSystem", nullptr},                               // GameData, world, SceneData
         {"InputCircleWordSystem", AddSystem<InputCircleWordSystem>},     // GameData, world, UI, Configuration
         {"InputKeyboardWordSystem", AddSystem<InputKeyboardWordSystem>}, // GameData, world, UI, Configuration
         {"AnalyzeWordSystem", nullptr},                                  // Configuration, GameData
-        {"AnalyzeFinishSystem", nullptr},                                // GameData, world
-        {"MoveToFinalPositionSystem", nullptr},                          // SceneData
+        {"AnalyzeFinishSystem", AddSystem<AnalyzeFinishSystem>},                                // GameData, world
+        {"MoveToFinalPositionSystem", AddSystem<MoveToFinalPositionSystem>},                          // SceneData
         {"AnalyzeCheckpointReachSystem", nullptr},                       // world
         {"DoCheckpointReachSystem", nullptr},                            // Configuration
         {"FakeWaitingSystem", nullptr},                                  // its filter only

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/audio/audio_source.h"
+#include "engine/core/services.h"
 #include "engine/core/time.h"
 #include "engine/platform/paths.h"
 #include "engine/render/renderers.h"
@@ -12,6 +13,7 @@
 #include "game/core/helper.h"
 #include "game/core/object_pool.h"
 #include "game/core/scene_data.h"
+#include "game/race/character_view.h"
 
 namespace game {
 
@@ -24,6 +26,26 @@ const std::shared_ptr<engine::AudioClip>& GemSound() {
 }
 
 }  // namespace
+
+void Gem::OnTriggerEnter(engine::Collider& other) {
+    Touch(other.GetGameObject());
+}
+
+void Gem::Touch(engine::GameObject& other) {
+    CharacterView* character = other.GetComponentInParent<CharacterView>(true);
+    if (character == nullptr || GetGameObject().IsPendingDestroy()) {
+        return;
+    }
+    const engine::ecs::Entity runner = character->Entity;
+    if (runner.IsAlive() && runner.Has<Player>()) {
+        auto* world = engine::Services::Get<engine::ecs::World>();
+        if (world != nullptr) {
+            world->NewEntity().Get<TakeGem>().value = this;
+        }
+        return;
+    }
+    engine::Destroy(GetGameObject());
+}
 
 void GemBurst::OnEnable() {
     _age = 0.0f;
@@ -102,9 +124,12 @@ int GemPlacer::Place() const {
 }
 
 void TakeGemSystem::Run() {
+    // Two touches of one gem in a frame (two of the runner's volumes entering it) pay once.
+    _collected.clear();
     for (int i : _takes.Walk()) {
-        if (Gem* gem = _takes.Get1(i).value.Get();
-            gem != nullptr && !gem->GetGameObject().IsPendingDestroy()) {
+        Gem* gem = _takes.Get1(i).value.Get();
+        if (gem != nullptr && std::find(_collected.begin(), _collected.end(), gem) == _collected.end()) {
+            _collected.push_back(gem);
             const engine::Transform& at = gem->GetTransform();
             if (_configuration->CollectGemEffect) {
                 ObjectPool::SpawnCached(*_configuration->CollectGemEffect, at.Position(), at.Rotation());

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/core/object.h"
 #include "engine/ecs/filter.h"
 #include "engine/ecs/systems.h"
+#include "engine/physics/physics.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/template.h"
@@ -16,7 +19,17 @@ class RouteDescription;
 
 /// A gem beside a route. The player's runner takes it by running through it (TakeGemSystem collects
 /// it and pays the award); a bot running through it just knocks it away.
-class Gem : public engine::Cloneable<Gem, engine::Behaviour> {};
+class Gem : public engine::Cloneable<Gem, engine::Behaviour> {
+public:
+    /// Something came into the gem's trigger volume. A runner's character (the object or its nearest
+    /// parent with a CharacterView) takes the gem: the player through a TakeGem event for this frame's
+    /// TakeGemSystem, a bot by knocking it away (destroyed, no effect, no award). Anything else leaves
+    /// it alone.
+    void Touch(engine::GameObject& other);
+
+protected:
+    void OnTriggerEnter(engine::Collider& other) override;
+};
 
 /// The collect effect's burst: on every show, shards fly out from the gem and shrink while a flash
 /// fades, the pickup sound plays, and after Lifetime seconds the effect switches itself off (so the
@@ -67,6 +80,7 @@ private:
     Configuration* _configuration = nullptr;
     GameData* _gameData = nullptr;
     engine::ecs::Filter<engine::ecs::Inc<TakeGem>> _takes;
+    std::vector<const Gem*> _collected;
 };
 
 }  // namespace game

@@ -242,21 +242,6 @@ void SplineMultiplePathGenerator::Generate(const std::vector<engine::Ref<RouteDe
     renderer.Materials = TargetMaterials;
 }
 
-void ReplaceRoadMaterial(engine::MeshRenderer& road, int routeIndex,
-                         const std::shared_ptr<engine::Material>& material) {
-    if (routeIndex < 0) {
-        return;
-    }
-    auto& materials = road.Materials;
-    if (materials.size() <= static_cast<size_t>(routeIndex)) {
-        materials.resize(static_cast<size_t>(routeIndex) + 1, materials.empty() ? nullptr : materials.back());
-    }
-    materials[static_cast<size_t>(routeIndex)] = material;
-    engine::Log::Info(
-        fmt::format("Replace road material: {0} to {1}", routeIndex,
-                    material ? (material->Name.empty() ? "Material" : material->Name) : "none"));
-}
-
 void CheckRoadRenderer(SceneData& sceneData) {
     if (sceneData.RoadMeshRenderer) {
         return;

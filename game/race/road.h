@@ -83,11 +83,6 @@ struct RoadLane {
 std::shared_ptr<engine::Mesh> BuildRoadMesh(const engine::Spline& spline, const std::vector<RoadLane>& lanes,
                                             float width, float height, float sampleDistance);
 
-/// Puts `material` in slot `routeIndex` of the road renderer's materials (growing the list when it is
-/// shorter) and logs "Replace road material: {0} to {1}" with the index and the material's name.
-void ReplaceRoadMaterial(engine::MeshRenderer& road, int routeIndex,
-                         const std::shared_ptr<engine::Material>& material);
-
 /// The level host's editor-time road check: when the scene data has no road renderer yet, takes the
 /// renderer of the scene's SplineMultiplePathGenerator, or logs "can't find SplineMultiplePathGenerator
 /// on scene" when the scene has none.

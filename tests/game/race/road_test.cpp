@@ -91,13 +91,6 @@ TEST_F(Road, GeneratorDrawsOneMaterialSlotPerRouteInRouteOrder) {
     EXPECT_EQ(generator.MeshRenderer->Mesh, generator.Mesh);
     EXPECT_EQ(generator.Mesh->SubMeshCount(), 2);
     EXPECT_EQ(generator.MeshRenderer->Materials, generator.TargetMaterials);
-
-    // Spawning recolours route 1's lane.
-    auto red = std::make_shared<engine::Material>(glm::vec4(1, 0, 0, 1), "Red");
-    ReplaceRoadMaterial(*generator.MeshRenderer, 1, red);
-    EXPECT_EQ(generator.MeshRenderer->Materials[1], red);
-    EXPECT_EQ(generator.MeshRenderer->Materials[0], generator.TargetMaterials[0]);
-    EXPECT_TRUE(engine::Log::Contains("Replace road material: 1 to Red", engine::LogLevel::Info));
 }
 
 TEST_F(Road, HostCheckTakesTheSceneRoadRendererOrReportsItMissing) {
