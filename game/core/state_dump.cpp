@@ -22,6 +22,7 @@
 #include "game/core/scene_data.h"
 #include "game/persistence/progress.h"
 #include "game/race/gems.h"
+#include "game/race/spawn_character_system.h"
 #include "game/screens/ui.h"
 #include "game/words/checkpoints.h"
 #include "kits/analytics/analytics_kit.h"
@@ -269,6 +270,7 @@ void StateDump::AddCoreSections() {
         auto* world = engine::Services::Get<engine::ecs::World>();
         return world != nullptr ? json(engine::ecs::DumpEntities(*world)) : json::array();
     });
+    AddSection("Runners", DumpRunners);
     AddSection("Registry", WriteRegistry);
     AddSection("UI", WriteUi);
     AddSection("Log", WriteLog);

@@ -24,7 +24,7 @@ public:
     /// Writes the dump to `path` (pretty-printed). On failure returns false with `error` naming the file.
     static bool WriteFile(const std::filesystem::path& path, std::string& error);
 
-    /// Adds the game core's sections: Frame, Time, Scene, GameData, Entities, Registry, UI, Log.
+    /// Adds the game core's sections: Frame, Time, Scene, GameData, Entities, Runners, Registry, UI, Log.
     /// Also names the core components for the entity dump. Safe to call again.
     static void AddCoreSections();
 };

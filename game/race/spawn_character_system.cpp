@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/services.h"
 #include "engine/core/time.h"
 #include "engine/render/material.h"
 #include "engine/render/renderers.h"
@@ -220,6 +221,71 @@ void SpawnCharacterSystem::Spawn(const SpawnCharacterEvent& request) {
         entity.Get<SplinePosition>().value = checkpoint ? checkpoint->Position : 0.0f;
         checkpoints.push_back(entity);
     }
+}
+
+}  // namespace game
+
+namespace game {
+
+nlohmann::json DumpRunners() {
+    using nlohmann::json;
+    json runners = json::array();
+    auto* world = engine::Services::Get<engine::ecs::World>();
+    if (world == nullptr) {
+        return runners;
+    }
+    for (engine::ecs::Entity e : world->Entities()) {
+        if (!e.Has<CharacterRef>()) {
+            continue;
+        }
+        json out;
+        CharacterView* character = e.Get<CharacterRef>().value.Get();
+        const bool isPlayer = e.Has<Player>();
+        std::string name = isPlayer ? "you" : "";
+        if (!isPlayer && character != nullptr && character->YouLabel) {
+            if (auto* tag = character->YouLabel->GetComponentInChildren<engine::TextMesh>(true)) {
+                name = tag->Text;
+            }
+        }
+        out["Entity"] = e.Id();
+        out["Name"] = name;
+        out["IsPlayer"] = isPlayer;
+        out["Route"] = character != nullptr ? json(character->RouteIndex) : json(nullptr);
+        out["Skin"] = character != nullptr ? json(character->CharacterIndex) : json(nullptr);
+        out["Distance"] = e.Has<SplinePosition>() ? json(e.Get<SplinePosition>().value) : json(nullptr);
+        out["Speed"] = e.Has<Moving>() ? json(e.Get<Moving>().Speed) : json(nullptr);
+        out["Finished"] = e.Has<Finished>() ? json(e.Get<Finished>().index) : json(nullptr);
+        const CurrentPlace& place = e.Has<CurrentPlace>() ? e.Get<CurrentPlace>() : CurrentPlace{0, 0.0f};
+        out["CurrentPlace"] = {{"Index", place.Index}, {"Percent", place.Percent}};
+        out["CurrentCheckpoint"] =
+            e.Has<CurrentCheckpoint>() ? json(e.Get<CurrentCheckpoint>().value) : json(nullptr);
+        json markers = json::array();
+        if (e.Has<Waiting>())
+            markers.push_back("Waiting");
+        if (e.Has<Restore>())
+            markers.push_back("Restore");
+        if (e.Has<CheckpointReached>())
+            markers.push_back("CheckpointReached");
+        if (e.Has<ShowTargetWordEvent>())
+            markers.push_back("ShowTargetWordEvent");
+        if (e.Has<Stopped>())
+            markers.push_back("Stopped");
+        if (e.Has<FakeWordChoosing>())
+            markers.push_back("FakeWordChoosing");
+        if (e.Has<CorrectWord>())
+            markers.push_back("CorrectWord");
+        out["Markers"] = markers;
+        json line = nullptr;
+        if (e.Has<StandingLineRef>()) {
+            if (StandingLine* l = e.Get<StandingLineRef>().value.Get()) {
+                line = {{"Label", l->Label ? json(l->Label->Text) : json(nullptr)},
+                        {"Percent", l->Percent ? json(l->Percent->Text) : json(nullptr)}};
+            }
+        }
+        out["StandingLine"] = line;
+        runners.push_back(std::move(out));
+    }
+    return runners;
 }
 
 }  // namespace game

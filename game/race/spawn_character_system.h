@@ -30,3 +30,15 @@ private:
 };
 
 }  // namespace game
+
+#include <nlohmann/json.hpp>
+
+namespace game {
+
+/// The runners for the state dump, in entity order: each one's name as the player sees it (the name
+/// tag's text for a bot, "you" for the player), whether it is the player, its route and skin, its
+/// distance and speed (null when it has none), its finishing place, its standings place and share,
+/// its current checkpoint, the markers it carries and its standings line's texts.
+nlohmann::json DumpRunners();
+
+}  // namespace game

@@ -29,6 +29,7 @@
 #include "game/core/scene_data.h"
 #include "game/persistence/progress.h"
 #include "game/race/character_view.h"
+#include "game/race/spawn_character_system.h"
 #include "game/race/standings.h"
 #include "game/screens/ui.h"
 #include "game/screens/win_screen.h"
@@ -145,6 +146,14 @@ TEST_F(RaceFlow, SetUpShowsTheMenuWithThePlayerAloneOnItsRoute) {
         }
     }
     EXPECT_FALSE(engine::Log::Contains("", engine::LogLevel::Error));
+
+    const auto dumped = DumpRunners();
+    ASSERT_EQ(dumped.size(), 1u);
+    EXPECT_EQ(dumped[0]["Name"], "you");
+    EXPECT_EQ(dumped[0]["IsPlayer"], true);
+    EXPECT_EQ(dumped[0]["Route"], player->RouteIndex);
+    EXPECT_TRUE(dumped[0]["Speed"].is_null()) << "not moving before the race";
+    EXPECT_EQ(dumped[0]["StandingLine"]["Label"], "you");
 }
 
 TEST_F(RaceFlow, BotsBoostThemselvesOnlyAfterThreeWins) {
