@@ -182,6 +182,24 @@ void BuildCrystal(engine::GameObject& root) {
          {0.0f, 30.0f, -15.0f});
 }
 
+// The start area behind the first metres of the lanes: a pale pad with a chequered line at its front
+// edge (the object's origin), the pad reaching back along -Z.
+void BuildStartLine(engine::GameObject& root) {
+    SceneryKit& kit = Kit();
+    Part(root, "Pad", kit.Box, kit.Podium, {0.0f, -0.04f, -6.0f}, {8.6f, 0.1f, 12.0f});
+    constexpr int Squares = 12;
+    const float size = 8.6f / Squares;
+    for (int row = 0; row < 2; ++row) {
+        for (int i = 0; i < Squares; ++i) {
+            const auto& material = (i + row) % 2 == 0 ? kit.DarkStone : kit.Snow;
+            Part(root, "Square", kit.Box, material,
+                 {-4.3f + size * (static_cast<float>(i) + 0.5f), 0.02f,
+                  -size * (static_cast<float>(row) + 0.5f)},
+                 {size, 0.04f, size});
+        }
+    }
+}
+
 // The block a finished runner stands on; its first mesh takes the runner's lane colour.
 void BuildPodium(engine::GameObject& root) {
     Part(root, "Block", Kit().Cylinder, Kit().Podium, {0.0f, -0.25f, 0.0f}, {1.6f, 0.5f, 1.6f});
@@ -241,6 +259,7 @@ std::vector<std::pair<const char*, engine::Template::Builder>> SceneryBuilders()
         {"Cactus", BuildCactus},
         {"Crystal", BuildCrystal},
         {"Podium", BuildPodium},
+        {"StartLine", BuildStartLine},
         {"Balloon", [&kit](engine::GameObject& root) { BuildBalloon(root, kit.ArchRed); }},
         {"BlueBalloon", [&kit](engine::GameObject& root) { BuildBalloon(root, kit.Crystal); }},
         {"Birds", BuildBirds},

@@ -198,6 +198,8 @@ def make_level(index, level, fits, used):
                         "Position": [round((minX + maxX) / 2, 1), round(min(p[1] for p in points), 2),
                                      round((minZ + maxZ) / 2, 1)],
                         "Scale": [round(maxX - minX, 1), 1, round(maxZ - minZ, 1)]})
+    decorations.append({"Template": "StartLine", "Position": rounded(start),
+                        "Rotation": [0, round(yaw_of(forward0), 1), 0]})
     # Props along both sides, never on the road.
     props = level["props"]
     groundY = round(min(pt[1] for pt in points), 2)
