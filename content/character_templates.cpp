@@ -469,7 +469,7 @@ void BuildYouLabel(GameObject& root) {
     GameObject& text = Node(root, "Name", {0.0f, 2.3f, 0.0f});
     auto& label = text.AddComponent<engine::TextMesh>();
     label.Text = "YOU";
-    label.FontSize = 0.38f;
+    label.FontSize = 0.32f;
     label.Outline = 0.45f;
     label.OutlineColor = {1.0f, 1.0f, 1.0f, 1.0f};
     GameObject& marker = Node(root, "Marker", {0.0f, 2.06f, 0.0f});

@@ -147,6 +147,23 @@ TEST_F(RaceFlow, SetUpShowsTheMenuWithThePlayerAloneOnItsRoute) {
     }
     EXPECT_FALSE(engine::Log::Contains("", engine::LogLevel::Error));
 
+    // The player's colour is on its lane of the road and on its podium; its place label waits hidden.
+    const auto& material = player->RoadMaterial;
+    ASSERT_TRUE(Scene().RoadMeshRenderer);
+    EXPECT_EQ(Scene().RoadMeshRenderer->Materials.at(size_t(player->RouteIndex)), material);
+    EXPECT_TRUE(engine::Log::Contains("Replace road material: " + std::to_string(player->RouteIndex) +
+                                      " to " + material->Name));
+    auto* podium = Scene()
+                       .Routes[size_t(player->RouteIndex)]
+                       ->FinalPoint->GetGameObject()
+                       .GetComponentInChildren<engine::MeshRenderer>();
+    ASSERT_NE(podium, nullptr);
+    EXPECT_EQ(podium->Materials.at(0), material);
+    ASSERT_TRUE(player->PlaceLabel);
+    EXPECT_FALSE(player->PlaceLabel->GetGameObject().ActiveInHierarchy());
+    EXPECT_FALSE(player->BoosterEffect->ActiveSelf());
+    EXPECT_TRUE(Data().Standings->GetGameObject().ActiveSelf());
+
     const auto dumped = DumpRunners();
     ASSERT_EQ(dumped.size(), 1u);
     EXPECT_EQ(dumped[0]["Name"], "you");
@@ -154,6 +171,13 @@ TEST_F(RaceFlow, SetUpShowsTheMenuWithThePlayerAloneOnItsRoute) {
     EXPECT_EQ(dumped[0]["Route"], player->RouteIndex);
     EXPECT_TRUE(dumped[0]["Speed"].is_null()) << "not moving before the race";
     EXPECT_EQ(dumped[0]["StandingLine"]["Label"], "you");
+}
+
+TEST_F(RaceFlow, TheTutorialKeepsItsStandingsBoardSwitchedOff) {
+    StartLevel(0);
+    ASSERT_TRUE(Scene().IsTutorial);
+    ASSERT_TRUE(Data().Standings);
+    EXPECT_FALSE(Data().Standings->GetGameObject().ActiveSelf());
 }
 
 TEST_F(RaceFlow, BotsBoostThemselvesOnlyAfterThreeWins) {
