@@ -1,5 +1,6 @@
 #include "content/character_templates.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -15,6 +16,8 @@
 #include "engine/render/mesh.h"
 #include "engine/render/primitives.h"
 #include "engine/render/renderers.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "game/race/character_view.h"
@@ -379,6 +382,186 @@ void BuildExtra(GameObject& body, const Skin& skin, const SkinMaterials& m) {
     }
 }
 
+// The skin screen's picture of a skin: head and shoulders with the skin's headwear, drawn from
+// distance fields so the edges stay smooth at any size.
+class IconCanvas {
+public:
+    static constexpr int Size = 128;
+
+    IconCanvas() : _pixels(Size * Size * 4, 0) {}
+
+    /// Paints `colour` where `distance` (in icon units, 0 to 1 across, y down) is negative.
+    template <class Field>
+    void Fill(glm::vec4 colour, Field distance) {
+        const float pixel = 1.0f / Size;
+        for (int y = 0; y < Size; ++y) {
+            for (int x = 0; x < Size; ++x) {
+                const glm::vec2 p{(x + 0.5f) * pixel, (y + 0.5f) * pixel};
+                const float coverage = glm::clamp(0.5f - distance(p) / pixel, 0.0f, 1.0f) * colour.a;
+                if (coverage <= 0.0f) {
+                    continue;
+                }
+                uint8_t* out = &_pixels[static_cast<size_t>((y * Size + x) * 4)];
+                const float below = out[3] / 255.0f;
+                const float alpha = coverage + below * (1.0f - coverage);
+                for (int c = 0; c < 3; ++c) {
+                    const float mixed =
+                        (colour[c] * coverage + out[c] / 255.0f * below * (1.0f - coverage)) / alpha;
+                    out[c] = static_cast<uint8_t>(glm::clamp(mixed, 0.0f, 1.0f) * 255.0f + 0.5f);
+                }
+                out[3] = static_cast<uint8_t>(alpha * 255.0f + 0.5f);
+            }
+        }
+    }
+    std::shared_ptr<engine::Sprite> ToSprite(const std::string& name) {
+        auto texture = engine::Texture::FromPixels(Size, Size, std::move(_pixels));
+        return engine::Sprite::FromTexture(std::move(texture), name);
+    }
+
+private:
+    std::vector<uint8_t> _pixels;
+};
+
+float Circle(glm::vec2 p, glm::vec2 centre, float radius) {
+    return glm::length(p - centre) - radius;
+}
+float Ellipse(glm::vec2 p, glm::vec2 centre, glm::vec2 radii) {
+    // Good enough near the edge, which is all the fill needs.
+    const glm::vec2 q = (p - centre) / radii;
+    return (glm::length(q) - 1.0f) * std::min(radii.x, radii.y);
+}
+float RoundBox(glm::vec2 p, glm::vec2 centre, glm::vec2 half, float radius) {
+    const glm::vec2 d = glm::abs(p - centre) - half + radius;
+    return glm::length(glm::max(d, 0.0f)) + std::min(std::max(d.x, d.y), 0.0f) - radius;
+}
+float Triangle(glm::vec2 p, glm::vec2 a, glm::vec2 b, glm::vec2 c) {
+    auto edge = [&](glm::vec2 u, glm::vec2 v) {
+        const glm::vec2 e = v - u;
+        const glm::vec2 n = glm::normalize(glm::vec2(e.y, -e.x));
+        return glm::dot(p - u, n);
+    };
+    // Wound either way: take the side the third point is on as inside.
+    const glm::vec2 ab = b - a;
+    const float sign = glm::dot(c - a, glm::vec2(ab.y, -ab.x)) < 0.0f ? 1.0f : -1.0f;
+    return std::max({sign * edge(a, b), sign * edge(b, c), sign * edge(c, a)});
+}
+
+std::shared_ptr<engine::Sprite> MakeIcon(const Skin& skin) {
+    IconCanvas icon;
+    const glm::vec4 outline{0.12f, 0.12f, 0.18f, 1.0f};
+    const glm::vec2 head{0.5f, 0.5f};
+    const float r = 0.2f;
+    // Shoulders, then the head, each over a dark rim.
+    icon.Fill(outline, [&](glm::vec2 p) {
+        return RoundBox(p, {0.5f, 0.92f}, {0.3f * skin.Width + 0.02f, 0.2f}, 0.14f);
+    });
+    icon.Fill(skin.Shirt, [&](glm::vec2 p) {
+        return RoundBox(p, {0.5f, 0.92f}, {0.3f * skin.Width, 0.18f}, 0.12f);
+    });
+    const bool robot = skin.Headwear == Hat::Antenna;
+    if (robot) {
+        icon.Fill(outline, [&](glm::vec2 p) { return RoundBox(p, head, {r + 0.02f, r + 0.01f}, 0.06f); });
+        icon.Fill(skin.SkinTone, [&](glm::vec2 p) { return RoundBox(p, head, {r, r - 0.01f}, 0.05f); });
+        icon.Fill({0.35f, 0.95f, 1.0f, 1.0f}, [&](glm::vec2 p) {
+            return RoundBox(p, {0.5f, 0.5f}, {0.14f, 0.045f}, 0.03f);
+        });
+    } else {
+        icon.Fill(outline, [&](glm::vec2 p) { return Circle(p, head, r + 0.02f); });
+        icon.Fill(skin.SkinTone, [&](glm::vec2 p) { return Circle(p, head, r); });
+        icon.Fill({0.08f, 0.08f, 0.12f, 1.0f}, [&](glm::vec2 p) {
+            return std::min(Ellipse(p, {0.43f, 0.5f}, {0.022f, 0.032f}),
+                            Ellipse(p, {0.57f, 0.5f}, {0.022f, 0.032f}));
+        });
+        icon.Fill({0.98f, 0.55f, 0.55f, 0.8f}, [&](glm::vec2 p) {
+            return std::min(Ellipse(p, {0.38f, 0.58f}, {0.03f, 0.018f}),
+                            Ellipse(p, {0.62f, 0.58f}, {0.03f, 0.018f}));
+        });
+    }
+    const glm::vec4 hat = skin.HatColour;
+    auto filled = [&](auto field) {
+        icon.Fill(outline, [&](glm::vec2 p) { return field(p) - 0.018f; });
+        icon.Fill(hat, field);
+    };
+    switch (skin.Headwear) {
+        case Hat::Cap:
+            filled([&](glm::vec2 p) { return std::max(Circle(p, {0.5f, 0.42f}, 0.2f), p.y - 0.4f); });
+            filled([&](glm::vec2 p) { return RoundBox(p, {0.62f, 0.4f}, {0.14f, 0.025f}, 0.02f); });
+            break;
+        case Hat::Headband:
+            filled([&](glm::vec2 p) { return RoundBox(p, {0.5f, 0.38f}, {0.205f, 0.035f}, 0.02f); });
+            break;
+        case Hat::Beanie:
+            filled([&](glm::vec2 p) { return std::max(Circle(p, {0.5f, 0.42f}, 0.215f), p.y - 0.42f); });
+            icon.Fill(skin.Shirt, [&](glm::vec2 p) { return Circle(p, {0.5f, 0.19f}, 0.055f); });
+            break;
+        case Hat::PartyHat:
+            filled([&](glm::vec2 p) { return Triangle(p, {0.36f, 0.36f}, {0.64f, 0.36f}, {0.52f, 0.06f}); });
+            icon.Fill(skin.Shirt, [&](glm::vec2 p) { return Circle(p, {0.52f, 0.07f}, 0.04f); });
+            break;
+        case Hat::TopHat:
+            filled([&](glm::vec2 p) { return RoundBox(p, {0.5f, 0.2f}, {0.13f, 0.13f}, 0.01f); });
+            filled([&](glm::vec2 p) { return RoundBox(p, {0.5f, 0.33f}, {0.22f, 0.025f}, 0.02f); });
+            icon.Fill(skin.ExtraColour, [&](glm::vec2 p) {
+                return RoundBox(p, {0.5f, 0.28f}, {0.13f, 0.02f}, 0.0f);
+            });
+            break;
+        case Hat::BunnyEars:
+            filled([&](glm::vec2 p) {
+                return std::min(Ellipse(p, {0.42f, 0.2f}, {0.05f, 0.14f}),
+                                Ellipse(p, {0.58f, 0.2f}, {0.05f, 0.14f}));
+            });
+            icon.Fill({0.98f, 0.62f, 0.65f, 1.0f}, [&](glm::vec2 p) {
+                return std::min(Ellipse(p, {0.42f, 0.21f}, {0.025f, 0.1f}),
+                                Ellipse(p, {0.58f, 0.21f}, {0.025f, 0.1f}));
+            });
+            break;
+        case Hat::Horns:
+            icon.Fill(outline, [&](glm::vec2 p) {
+                return std::min(Triangle(p, {0.3f, 0.4f}, {0.36f, 0.3f}, {0.18f, 0.16f}),
+                                Triangle(p, {0.7f, 0.4f}, {0.64f, 0.3f}, {0.82f, 0.16f})) -
+                       0.018f;
+            });
+            icon.Fill({0.96f, 0.96f, 0.98f, 1.0f}, [&](glm::vec2 p) {
+                return std::min(Triangle(p, {0.3f, 0.4f}, {0.36f, 0.3f}, {0.18f, 0.16f}),
+                                Triangle(p, {0.7f, 0.4f}, {0.64f, 0.3f}, {0.82f, 0.16f}));
+            });
+            filled([&](glm::vec2 p) { return std::max(Circle(p, {0.5f, 0.42f}, 0.215f), p.y - 0.4f); });
+            break;
+        case Hat::Crown:
+            filled([&](glm::vec2 p) {
+                float d = RoundBox(p, {0.5f, 0.33f}, {0.17f, 0.05f}, 0.01f);
+                for (int i = 0; i < 3; ++i) {
+                    const float x = 0.36f + 0.14f * static_cast<float>(i);
+                    d = std::min(d, Triangle(p, {x - 0.06f, 0.3f}, {x + 0.06f, 0.3f}, {x, 0.16f}));
+                }
+                return d;
+            });
+            icon.Fill(skin.ExtraColour, [&](glm::vec2 p) { return Circle(p, {0.5f, 0.33f}, 0.025f); });
+            break;
+        case Hat::ChefHat:
+            filled([&](glm::vec2 p) {
+                return std::min({Circle(p, {0.5f, 0.16f}, 0.12f), Circle(p, {0.38f, 0.22f}, 0.09f),
+                                 Circle(p, {0.62f, 0.22f}, 0.09f),
+                                 RoundBox(p, {0.5f, 0.32f}, {0.15f, 0.05f}, 0.01f)});
+            });
+            break;
+        case Hat::Antenna:
+            icon.Fill(outline, [&](glm::vec2 p) {
+                return RoundBox(p, {0.5f, 0.22f}, {0.012f, 0.08f}, 0.0f);
+            });
+            filled([&](glm::vec2 p) { return Circle(p, {0.5f, 0.13f}, 0.045f); });
+            break;
+        case Hat::Bow:
+            filled([&](glm::vec2 p) {
+                return std::min({Triangle(p, {0.62f, 0.3f}, {0.5f, 0.22f}, {0.52f, 0.38f}),
+                                 Triangle(p, {0.62f, 0.3f}, {0.74f, 0.22f}, {0.72f, 0.38f}),
+                                 Circle(p, {0.62f, 0.3f}, 0.03f)});
+            });
+            break;
+    }
+    return icon.ToSprite(std::string(skin.Name) + "Icon");
+}
+
 // The flames behind the feet while a boost lasts (off until the first boost).
 void BuildBoosterEffect(GameObject& root) {
     CharacterKit& kit = Kit();
@@ -407,6 +590,11 @@ void BuildCharacter(GameObject& root, size_t index) {
     auto& view = root.AddComponent<game::CharacterView>();
     view.RunBool = "Run";
     view.RoadMaterial = m.Shirt;
+    static std::vector<std::shared_ptr<engine::Sprite>> icons(Skins().size());
+    if (!icons[index]) {
+        icons[index] = MakeIcon(skin);
+    }
+    view.Icon = icons[index];
     auto& animator = root.AddComponent<engine::Animator>();
     static std::vector<std::shared_ptr<const engine::AnimatorController>> controllers(Skins().size());
     if (!controllers[index]) {
