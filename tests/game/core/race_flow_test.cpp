@@ -213,6 +213,40 @@ TEST_F(RaceFlow, ASkinChangeReplacesThePlayerRunnerWithEverythingItHad) {
     EXPECT_EQ(line->Back->Color, Data().Player->RoadMaterial->Color);
 }
 
+TEST_F(RaceFlow, ABotDropsOntoItsStartWithItsNameOnTagAndBoardAndItsBoostClock) {
+    StartLevel(1);
+    const int route = (Data().Player->RouteIndex + 1) % int(Scene().Routes.size());
+    World().NewEntity().Get<SpawnCharacterEvent>() = {route, 3, false};
+    Frames(1);
+    Entity bot;
+    for (Entity runner : Runners()) {
+        if (!runner.Has<Player>()) {
+            bot = runner;
+        }
+    }
+    ASSERT_TRUE(bot.IsAlive());
+    CharacterView& view = *bot.Get<CharacterRef>().value;
+    const RouteDescription& description = *Scene().Routes[size_t(route)];
+    const float ground =
+        description.Spline
+            ->SampleAtDistance(description.Spline->Project(description.StartPosition->Position()).Distance)
+            .Location.y;
+    EXPECT_GT(view.GetTransform().Position().y, ground + 1.0f) << "up in the air when it appears";
+    Frames(15);
+    EXPECT_NEAR(view.GetTransform().Position().y, ground, 1e-3f) << "landed after 0.2 s";
+
+    auto* tag = view.YouLabel->GetComponentInChildren<engine::TextMesh>(true);
+    StandingLine* line = bot.Get<StandingLineRef>().value.Get();
+    ASSERT_TRUE(tag && line);
+    EXPECT_EQ(line->Label->Text, tag->Text);
+    EXPECT_EQ(tag->Color, glm::vec4(glm::vec3(view.RoadMaterial->Color), tag->Color.a));
+    const LastBoostTime& boost = bot.Get<LastBoostTime>();
+    EXPECT_GE(boost.BoostInterval, configuration->MinBoostInterval);
+    EXPECT_LE(boost.BoostInterval, configuration->MaxBoostInterval);
+    EXPECT_GT(boost.value, 0.0f);
+    EXPECT_FALSE(bot.Has<Player>());
+}
+
 TEST_F(RaceFlow, AnUnknownStateIsReportedAndTheNextRequestStillHandled) {
     StartLevel(1);
     World().NewEntity().Get<ChangeStateEvent>().NewState = static_cast<State>(9);
