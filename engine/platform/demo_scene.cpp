@@ -187,7 +187,7 @@ DemoScene DemoScene::Build() {
     auto& line = swipe.AddComponent<LineRenderer>();
     line.Width = 0.22f;
     line.Color = SwipeColor;
-    line.SetPositions({{1.8f, 1.4f, 2.0f}, {2.6f, 2.6f, 2.0f}, {3.4f, 1.4f, 2.0f}, {4.2f, 2.6f, 2.0f}});
+    line.SetPositions({{1.5f, 1.2f, 2.0f}, {2.1f, 2.2f, 2.0f}, {2.7f, 1.2f, 2.0f}, {3.3f, 2.2f, 2.0f}});
     demo.Swipe = &line;
 
     GameObject& title = GameObject::Create("Title");
@@ -203,9 +203,9 @@ DemoScene DemoScene::Build() {
     // Only the overlay camera sees this box (bottom right of the screen).
     GameObject& overlayBox = GameObject::Create("OverlayBox");
     overlayBox.SetLayer(OverlayLayer);
-    overlayBox.GetTransform().SetPositionAndRotation({1.6f, -3.3f, 0.0f}, Euler(20.0f, 35.0f));
+    overlayBox.GetTransform().SetPositionAndRotation({1.9f, -1.6f, 0.0f}, Euler(20.0f, 35.0f));
     auto& box = overlayBox.AddComponent<MeshRenderer>();
-    box.Mesh = Primitives::Box(glm::vec3(0.9f));
+    box.Mesh = Primitives::Box(glm::vec3(0.7f));
     box.SetMaterial(Paint(OverlayBoxColor, "overlay"));
     demo.OverlayBox = &box;
 
@@ -224,6 +224,56 @@ DemoScene DemoScene::Build() {
     moneyLabel.FontSize = 72.0f;
     moneyLabel.Color = {1, 1, 1, 1};
     demo.MoneyLabel = &moneyLabel;
+
+    // The level number at the top, a settings button at the top right.
+    GameObject& level = GameObject::Create("LevelLabel", &canvasObject.GetTransform());
+    level.AddComponent<RectTransform>().Place({0.5f, 0.0f}, {400.0f, 100.0f}, {0.0f, 50.0f}, {0.5f, 0.0f});
+    auto& levelLabel = level.AddComponent<Label>();
+    levelLabel.Text = "Level 3";
+    levelLabel.FontSize = 64.0f;
+    levelLabel.Outline = 0.4f;
+    levelLabel.OutlineColor = {0.1f, 0.16f, 0.35f, 1.0f};
+    GameObject& settings = GameObject::Create("SettingsButton", &canvasObject.GetTransform());
+    settings.AddComponent<RectTransform>().Place({1.0f, 0.0f}, {130.0f, 130.0f}, {-40.0f, 35.0f},
+                                                 {1.0f, 0.0f});
+    auto& settingsImage = settings.AddComponent<Image>();
+    settingsImage.Color = {1.0f, 1.0f, 1.0f, 0.92f};
+    settingsImage.CornerRadius = 65.0f;
+    settingsImage.Shadow = true;
+    settings.AddComponent<Button>();
+    GameObject& gear = GameObject::Create("Icon", &settings.GetTransform());
+    gear.AddComponent<RectTransform>().Stretch(22.0f, 22.0f, 22.0f, 22.0f);
+    auto& gearImage = gear.AddComponent<Image>();
+    gearImage.Sprite = IconSheet::Default().Get("settings");
+    gearImage.Color = {0.25f, 0.3f, 0.5f, 1.0f};
+    gearImage.RaycastTarget = false;
+
+    // A standings board down the left side: a coloured dot, the place and the runner's share.
+    GameObject& board = GameObject::Create("Standings", &canvasObject.GetTransform());
+    board.AddComponent<RectTransform>().Place({0.0f, 0.0f}, {330.0f, 300.0f}, {40.0f, 200.0f}, {0.0f, 0.0f});
+    auto& boardImage = board.AddComponent<Image>();
+    boardImage.Color = {1.0f, 1.0f, 1.0f, 0.55f};
+    boardImage.CornerRadius = 36.0f;
+    boardImage.RaycastTarget = false;
+    const char* names[4] = {"you", "Guy 07", "Guy 12", "Guy 03"};
+    for (int i = 0; i < 4; ++i) {
+        GameObject& line = GameObject::Create(fmt::format("Line{}", i), &board.GetTransform());
+        line.AddComponent<RectTransform>().Place(
+            {0.0f, 0.0f}, {300.0f, 60.0f}, {15.0f, 18.0f + 68.0f * static_cast<float>(i)}, {0.0f, 0.0f});
+        GameObject& dot = GameObject::Create("Dot", &line.GetTransform());
+        dot.AddComponent<RectTransform>().Place({0.0f, 0.5f}, {40.0f, 40.0f}, {10.0f, 0.0f}, {0.0f, 0.5f});
+        auto& dotImage = dot.AddComponent<Image>();
+        dotImage.Color = shirts[i];
+        dotImage.CornerRadius = 20.0f;
+        dotImage.RaycastTarget = false;
+        GameObject& text = GameObject::Create("Text", &line.GetTransform());
+        text.AddComponent<RectTransform>().Stretch(64.0f, 0.0f, 0.0f, 0.0f);
+        auto& label = text.AddComponent<Label>();
+        label.Text = fmt::format("#{} {}", i + 1, names[i]);
+        label.FontSize = 44.0f;
+        label.Align = TextAlign::Left;
+        label.Color = {0.12f, 0.16f, 0.3f, 1.0f};
+    }
 
     GameObject& play = GameObject::Create("PlayButton", &canvasObject.GetTransform());
     play.AddComponent<RectTransform>().Place({0.5f, 1.0f}, {620.0f, 190.0f}, {0.0f, -180.0f}, {0.5f, 1.0f});

@@ -316,6 +316,7 @@ public:
     }
 
     void EndFrame() override { glBindVertexArray(0); }
+    void Finish() override { glFinish(); }
 
     bool ReadPixels(std::vector<uint8_t>& rgba, glm::ivec2& size) override {
         GLint viewport[4] = {};

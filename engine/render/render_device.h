@@ -75,6 +75,8 @@ public:
     virtual void DrawVertices(const Vertex* vertices, size_t vertexCount, const uint32_t* indices,
                               size_t indexCount, const DrawState& state) = 0;
     virtual void EndFrame() {}
+    /// Waits until everything asked for so far is drawn (benchmarks time whole frames with it).
+    virtual void Finish() {}
     /// The last drawn frame as RGBA rows from top to bottom; false when the backend has no pixels.
     virtual bool ReadPixels(std::vector<uint8_t>& rgba, glm::ivec2& size) = 0;
 
