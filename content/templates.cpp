@@ -1,7 +1,7 @@
 #include "content/templates.h"
 
-#include "content/checkpoint_templates.h"
 #include "content/character_templates.h"
+#include "content/checkpoint_templates.h"
 #include "content/input_templates.h"
 #include "content/race_templates.h"
 #include "content/scenery_templates.h"
@@ -38,8 +38,13 @@ void BuildCameraContainer(engine::GameObject& root) {
     main.FollowVirtualCameras = true;
     main.FarClip = 400.0f;
     rig.Data = &main;
-    // The opening view stands where the level puts the rig and frames the start line.
+    // The opening view: the rig follows the player's start point (plus the level's camera offset, to
+    // the left) from the first frame, so this stands high behind it, back over the road's middle, and
+    // frames the start line with every lane.
     engine::GameObject& startCamera = Child(root, "StartCamera");
+    startCamera.GetTransform().LocalPosition = {2.25f, 6.4f, -12.5f};
+    startCamera.GetTransform().LocalRotation =
+        glm::angleAxis(glm::radians(21.0f), glm::vec3(1.0f, 0.0f, 0.0f));
     startCamera.AddComponent<engine::VirtualCamera>().FieldOfView = 55.0f;
     // The race view rides behind and above the followed point, looking down the lanes.
     engine::GameObject& camera = Child(root, "Camera", false);

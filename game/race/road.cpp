@@ -21,6 +21,10 @@ constexpr float RimShade = 0.72f;
 constexpr float WallTopShade = 0.62f;
 constexpr float WallBottomShade = 0.3f;
 
+// How far the road reaches past the spline's start and end, in scene units.
+constexpr float RoadRunUp = 10.0f;
+constexpr float RoadRunOut = 3.0f;
+
 std::shared_ptr<engine::Spline> SplineOfRouteOn(const engine::GameObject& object) {
     auto* route = object.GetComponent<RouteDescription>();
     return route != nullptr ? route->Spline : nullptr;
@@ -41,16 +45,30 @@ struct Section {
     float Along;
 };
 
+// Cross-sections along the spline, and straight on past both ends: the road starts a little behind the
+// start line and stops just short of the podiums.
 std::vector<Section> Sections(const engine::Spline& spline, float sampleDistance) {
     const float length = spline.Length();
-    const int count = std::max(1, static_cast<int>(std::ceil(length / std::max(sampleDistance, 0.01f))));
+    const float step = std::max(sampleDistance, 0.01f);
+    const int count = std::max(1, static_cast<int>(std::ceil(length / step)));
     std::vector<Section> sections;
-    sections.reserve(static_cast<size_t>(count) + 1);
+    auto extend = [&](const engine::SplineSample& end, float direction, float reach) {
+        const int extra = static_cast<int>(std::ceil(reach / std::max(step, 1.0f)));
+        for (int k = 1; k <= extra; ++k) {
+            const float d = direction * reach * static_cast<float>(k) / static_cast<float>(extra);
+            sections.push_back({end.Location + end.Forward * d, end.Rotation * glm::vec3(1.0f, 0.0f, 0.0f),
+                                end.Up, end.Distance + d});
+        }
+    };
+    const engine::SplineSample first = spline.SampleAtDistance(0.0f);
+    extend(first, -1.0f, RoadRunUp);
+    std::reverse(sections.begin(), sections.end());
     for (int i = 0; i <= count; ++i) {
         const float distance = length * static_cast<float>(i) / static_cast<float>(count);
         const engine::SplineSample s = spline.SampleAtDistance(distance);
         sections.push_back({s.Location, s.Rotation * glm::vec3(1.0f, 0.0f, 0.0f), s.Up, distance});
     }
+    extend(spline.SampleAtDistance(length), 1.0f, RoadRunOut);
     return sections;
 }
 
@@ -137,7 +155,7 @@ std::shared_ptr<engine::Mesh> BuildRoadMesh(const engine::Spline& spline, const 
             const float across[6] = {e.Left,        e.Left - rim,  e.Left - rim,
                                      e.Right + rim, e.Right + rim, e.Right};
             const float shades[6] = {RimShade, RimShade, 1.0f, 1.0f, RimShade, RimShade};
-            const float v = section.Along / std::max(share, 0.0001f);
+            const float v = (section.Along + RoadRunUp) / std::max(share, 0.0001f);
             uint32_t first = 0;
             for (int k = 0; k < 6; ++k) {
                 const glm::vec3 p = section.Position - section.Right * across[k];
@@ -166,7 +184,7 @@ std::shared_ptr<engine::Mesh> BuildRoadMesh(const engine::Spline& spline, const 
             const float across = leftSide ? edges[s][lane].Left : edges[s][lane].Right;
             const glm::vec3 top = section.Position - section.Right * across;
             const glm::vec3 outward = leftSide ? -section.Right : section.Right;
-            const float v = section.Along / std::max(share, 0.0001f);
+            const float v = (section.Along + RoadRunUp) / std::max(share, 0.0001f);
             const uint32_t t = writer.Add(top, outward, {0.0f, v}, WallTopShade);
             writer.Add(top + down * height, outward, {1.0f, v}, WallBottomShade);
             if (s > 0) {

@@ -75,7 +75,8 @@ struct RoadLane {
     float Offset = 0.0f;
 };
 
-/// The mesh of a road along `spline`, with a cross-section every `sampleDistance` spline units: one
+/// The mesh of a road along `spline`, with a cross-section every `sampleDistance` spline units (and on
+/// straight past both ends, ten units before the start line and three past the finish): one
 /// sub-mesh per lane, in lane order. Each lane runs under its runner; two neighbouring lanes meet halfway
 /// between their runners, and an outer lane reaches half of an even share (width / lane count) beyond its
 /// runner. The road's two sides run `height` straight down as walls, drawn with the outer lanes'
