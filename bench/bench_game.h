@@ -1,0 +1,99 @@
+#pragma once
+
+// The real game, headless and in this process, for the benchmarks: the same session, host, frame
+// loop and autoplay as `spelldash --headless --autoplay`.
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/game_session.h"
+#include "engine/core/log.h"
+#include "engine/core/services.h"
+#include "engine/core/time.h"
+#include "engine/platform/frame_loop.h"
+#include "engine/platform/frame_pacer.h"
+#include "engine/platform/host.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "game/core/game.h"
+#include "game/core/game_data.h"
+
+namespace bench {
+
+class HeadlessGame {
+public:
+    /// A fresh data folder each time: every game starts as a first-time player's.
+    explicit HeadlessGame(uint64_t seed = 7, float skill = 0.7f) {
+        engine::Log::SetEcho(false);
+        _data = std::filesystem::temp_directory_path() /
+                ("spelldash_bench_" + std::to_string(::getpid()) + "_" + std::to_string(seed));
+        std::filesystem::remove_all(_data);
+        app::GameOptions options;
+        options.Seed = seed;
+        options.DataDir = _data.string();
+        options.AssetsDir = SPELLDASH_SOURCE_DIR "/assets";
+        options.Autoplay = true;
+        options.AutoplaySkill = skill;
+        engine::HostOptions hostOptions;
+        hostOptions.Headless = true;
+        _host = engine::Host::Create(hostOptions, &Error);
+        _session = app::GameSession::Start(options, Error);
+        if (!_host || !_session) {
+            return;
+        }
+        _host->Attach(_loop);
+        _session->Attach(_loop);
+        _session->AttachPlayers(_loop, *_host);
+    }
+    ~HeadlessGame() {
+        if (_session) {
+            std::string ignored;
+            _session->Finish(ignored);
+        }
+        engine::FrameLoop::ResetEngine();
+        _session.reset();
+        _host.reset();
+        std::filesystem::remove_all(_data);
+        engine::Log::ClearCapture();
+    }
+    HeadlessGame(const HeadlessGame&) = delete;
+    HeadlessGame& operator=(const HeadlessGame&) = delete;
+
+    bool Ok() const { return _session != nullptr && _host != nullptr; }
+    void Frame() { _loop.RunFrame(); }
+    /// Runs frames until `done` answers true; false when `limit` frames pass first.
+    bool RunUntil(const std::function<bool()>& done, long limit) {
+        for (long i = 0; i < limit; ++i) {
+            if (done()) {
+                return true;
+            }
+            _loop.RunFrame();
+        }
+        return done();
+    }
+    static game::GameData* Data() { return engine::Services::Get<game::GameData>(); }
+    static bool InState(game::State state) { return Data() != nullptr && Data()->State == state; }
+    /// The level's host, or null between levels.
+    static game::Game* Host() {
+        for (engine::GameObject* object : engine::SceneManager::AllObjects()) {
+            if (auto* game = object->GetComponent<game::Game>(); game != nullptr && game->IsRunning()) {
+                return game;
+            }
+        }
+        return nullptr;
+    }
+
+    std::string Error;
+
+private:
+    std::filesystem::path _data;
+    engine::FrameLoop _loop;
+    std::unique_ptr<engine::Host> _host;
+    std::unique_ptr<app::GameSession> _session;
+};
+
+}  // namespace bench
