@@ -38,11 +38,10 @@ void BuildCameraContainer(engine::GameObject& root) {
     main.FollowVirtualCameras = true;
     main.FarClip = 400.0f;
     rig.Data = &main;
-    // The opening view: the rig follows the player's start point (plus the level's camera offset, to
-    // the left) from the first frame, so this stands high behind it, back over the road's middle, and
-    // frames the start line with every lane.
+    // The opening view: the rig follows the player's start point from the first frame, so this stands
+    // high behind it and frames the start line with the lanes around the player's.
     engine::GameObject& startCamera = Child(root, "StartCamera");
-    startCamera.GetTransform().LocalPosition = {2.25f, 6.4f, -12.5f};
+    startCamera.GetTransform().LocalPosition = {0.0f, 5.6f, -11.0f};
     startCamera.GetTransform().LocalRotation =
         glm::angleAxis(glm::radians(21.0f), glm::vec3(1.0f, 0.0f, 0.0f));
     startCamera.AddComponent<engine::VirtualCamera>().FieldOfView = 55.0f;

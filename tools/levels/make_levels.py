@@ -115,6 +115,35 @@ def yaw_of(forward):
     return math.degrees(math.atan2(forward[0], forward[2]))
 
 
+def lane_points(points, offset):
+    """The control points of a lane running `offset` to the left of the centre line."""
+    lane = []
+    for i, p in enumerate(points):
+        a = points[max(0, i - 1)]
+        b = points[min(len(points) - 1, i + 1)]
+        left = left_of(tuple(b[j] - a[j] for j in range(3)))
+        lane.append(tuple(p[j] + left[j] * offset for j in range(3)))
+    return lane
+
+
+def cumulative(points):
+    lengths = [0.0]
+    for a, b in zip(points, points[1:]):
+        lengths.append(lengths[-1] + math.dist(a, b))
+    return lengths
+
+
+def along_lane(centre, lane, distance):
+    """The distance along `lane` level with `distance` along the centre line (lanes are longer on the
+    outside of a bend, so a door stands across all lanes at once)."""
+    c, l = cumulative(centre), cumulative(lane)
+    for i in range(1, len(c)):
+        if c[i] >= distance or i == len(c) - 1:
+            f = (distance - c[i - 1]) / max(1e-6, c[i] - c[i - 1])
+            return l[i - 1] + (l[i] - l[i - 1]) * min(1.0, max(0.0, f))
+    return l[-1]
+
+
 def pick_words(fits, level, used, rng):
     lengths, size = level["words"]
     candidates = []
@@ -157,6 +186,9 @@ def make_level(index, level, fits, used):
     left0 = left_of(forward0)
     leftEnd = left_of(forwardEnd)
 
+    # Each runner has a lane of its own: a spline beside the centre line. The camera follows the
+    # player's lane.
+    lanes = [lane_points(points, OFFSETS[r]) for r in range(LANES)]
     routes = []
     for r in range(LANES):
         offset = OFFSETS[r]
@@ -164,11 +196,11 @@ def make_level(index, level, fits, used):
         finalPos = [end[j] + forwardEnd[j] * 7.0 + leftEnd[j] * offset * 1.1 for j in range(3)]
         routes.append({
             "Name": f"Route{r}",
-            "Spline": [rounded(p) for p in points],
-            "Offset": offset,
+            "Spline": [rounded(p) for p in lanes[r]],
             "StartPosition": {"Position": rounded(startPos)},
             "Checkpoints": [
-                {"Name": f"CheckPoint{k}", "Letters": letters, "Word": word, "Position": positions[k]}
+                {"Name": f"CheckPoint{k}", "Letters": letters, "Word": word,
+                 "Position": round(along_lane(points, lanes[r], positions[k]), 2)}
                 for k, (word, letters) in enumerate(words)
             ],
             "FinalPoint": {"Position": rounded(finalPos), "Rotation": [0, round(yaw_of(forwardEnd) + 180, 1), 0]},
@@ -183,11 +215,12 @@ def make_level(index, level, fits, used):
         middle = a + span / 2
         route = rng.randrange(LANES)
         for g in range(-1, 2):
-            gems.append({"Route": route, "Distance": round(middle + g * 2.0, 1)})
+            gems.append({"Route": route, "Distance": round(along_lane(points, lanes[route], middle + g * 2.0), 1)})
         for _ in range(2):
             d = a + 5 + rng.random() * (span - 10)
             if all(abs(d - p) > 4 for p in positions):
-                gems.append({"Route": rng.randrange(LANES), "Distance": round(d, 1)})
+                route = rng.randrange(LANES)
+                gems.append({"Route": route, "Distance": round(along_lane(points, lanes[route], d), 1)})
 
     decorations = []
     xs = [p[0] for p in points]
@@ -254,7 +287,9 @@ def make_level(index, level, fits, used):
         "FinalCamera": {"Position": rounded(camFinal), "Rotation": [10, round(yaw_of(forwardEnd) + 180, 1), 0]},
         "IsTutorial": bool(level.get("tutorial")),
         "Routes": routes,
-        "Road": {"Route": 0, "Width": LANES * LANE_WIDTH, "Height": 100, "SampleDistance": 0.5,
+        # The camera rides right behind the player's runner.
+        "CameraOffset": [0, 0, 0],
+        "Road": {"Route": 1, "Width": LANES * LANE_WIDTH, "Height": 100, "SampleDistance": 0.5,
                  "TargetMaterials": [{"Name": f"Lane{i}", "Color": c} for i, c in enumerate(LANE_COLOURS)]},
         "Gems": gems,
         "Decorations": decorations,
