@@ -45,7 +45,6 @@ struct SceneryKit {
     std::shared_ptr<engine::Material> ArchGold = Make({1.0f, 0.80f, 0.27f, 1.0f}, "ArchGold");
     std::shared_ptr<engine::Material> Cloud = MakeCloud();
     std::shared_ptr<engine::Material> Podium = Make({0.96f, 0.96f, 0.98f, 1.0f}, "Podium");
-    std::shared_ptr<engine::Material> Pad = Make({0.50f, 0.54f, 0.62f, 1.0f}, "Pad");
     std::shared_ptr<engine::Material> Cactus = Make({0.35f, 0.66f, 0.38f, 1.0f}, "Cactus");
     std::shared_ptr<engine::Material> Flower = Make({1.0f, 0.86f, 0.25f, 1.0f}, "Flower");
     std::shared_ptr<engine::Material> Crystal = MakeCrystal();
@@ -183,11 +182,9 @@ void BuildCrystal(engine::GameObject& root) {
          {0.0f, 30.0f, -15.0f});
 }
 
-// The start area behind the first metres of the lanes: a pale pad with a chequered line at its front
-// edge (the object's origin), the pad reaching back along -Z.
+// The chequered start line across the lanes, its front edge at the object's origin.
 void BuildStartLine(engine::GameObject& root) {
     SceneryKit& kit = Kit();
-    Part(root, "Pad", kit.Box, kit.Pad, {0.0f, -0.04f, -5.0f}, {8.6f, 0.1f, 10.0f});
     constexpr int Squares = 12;
     const float size = 8.6f / Squares;
     for (int row = 0; row < 2; ++row) {

@@ -11,7 +11,7 @@ namespace content {
 /// ("Ground", "SandGround", "SnowGround"), trees ("PineTree", "RoundTree", "AutumnTree",
 /// "BlossomTree"), "Bush", "Rock", "Cactus", "Crystal", gateways ("Arch", "StoneArch"), "Cloud",
 /// "Balloon" and "BlueBalloon" (rocking with Wobble), "Birds" (flying a loop with MoveToLineRenderer),
-/// the "StartLine" pad behind the lanes, and the "Podium" block that stands under every route's final point.
+/// the "StartLine" across the lanes, and the "Podium" block that stands under every route's final point.
 std::vector<std::pair<const char*, engine::Template::Builder>> SceneryBuilders();
 
 }  // namespace content
