@@ -75,6 +75,7 @@ void InputKeyboard::Init(const std::string& letters) {
         Letters.emplace_back(symbol);
     }
     Reorder();
+    FitRows();
 }
 
 void InputKeyboard::ShowTargetWordLayout(bool state) {
@@ -156,7 +157,20 @@ glm::vec3 InputKeyboard::GetTargetPosition(const KeyboardSymbol& symbol, int32_t
     return {w * static_cast<float>(index) - w * n * 0.5f, 0.0f, 0.0f};
 }
 
+void InputKeyboard::FitRows() {
+    if (!Camera || !Root || !WordRoot || Letters.empty()) {
+        return;
+    }
+    // A little room is left at both edges so that the outer tiles are not cut by the screen's border.
+    constexpr float EdgeMargin = 0.2f;
+    const float viewWidth = 2.0f * Camera->OrthographicSize * engine::Camera::Aspect();
+    const float rowWidth = SlotWidth() * static_cast<float>(Letters.size());
+    const float scale = rowWidth > 0.0f ? std::min(1.0f, (viewWidth - EdgeMargin) / rowWidth) : 1.0f;
+    Root->LocalScale = WordRoot->LocalScale = glm::vec3(scale, scale, 1.0f);
+}
+
 void InputKeyboard::Update() {
+    FitRows();
     const float step = engine::Time::DeltaTime() * SymbolSpeed;
     for (const auto& symbol : Letters) {
         if (!symbol) {

@@ -93,6 +93,9 @@ protected:
 private:
     /// The width of SymbolTemplate's tile (read from its copies).
     float SlotWidth() const;
+    /// Shrinks both rows evenly when the letters would not fit the camera's view across (narrow
+    /// screens, long letter sets); never grows them.
+    void FitRows();
 };
 
 /// Turns taps on the keyboard into a word; the enter key submits it.

@@ -98,6 +98,32 @@ TEST_F(Keyboard, SlotsOfBothRowsAreCentred) {
     EXPECT_NEAR(keyboard.Letters[1]->GetTransform().LocalPosition.x, 0.0f, 1e-4f);
 }
 
+TEST_F(Keyboard, LongLetterSetsFitANarrowScreen) {
+    // A tall phone: 360 x 780 window units, seven letters.
+    engine::Display::Set({360, 780}, {1080, 2340});
+    MakeKeyboard("cilpens");
+    const InputView view = gameData.InputCircle->Describe();
+    ASSERT_EQ(view.Tiles.size(), 7u);
+    for (size_t i = 0; i < view.Tiles.size(); ++i) {
+        const glm::vec2 p = view.Tiles[i].ScreenPosition;
+        EXPECT_GT(p.x, 24.0f) << i;
+        EXPECT_LT(p.x, 360.0f - 24.0f) << i;
+        if (i > 0) {
+            EXPECT_GE(p.x - view.Tiles[i - 1].ScreenPosition.x, 48.0f) << "tiles stay a finger wide";
+        }
+    }
+    Tap(TileAt('p'));
+    Tap(TileAt('e'));
+    Tap(TileAt('n'));
+    EXPECT_EQ(gameData.CurrentWord, "pen");
+
+    // When the letters fit, the rows keep their size.
+    engine::Display::Set({540, 960}, {540, 960});
+    engine::RefCast<InputKeyboard>(gameData.InputCircle)->Init("etanos");
+    Frame();
+    EXPECT_EQ(engine::RefCast<InputKeyboard>(gameData.InputCircle)->Root->LocalScale.x, 1.0f);
+}
+
 TEST_F(Keyboard, TakingATileOffClosesTheGap) {
     InputKeyboard& keyboard = MakeKeyboard("abc");
     Tap(TileAt('a'));
