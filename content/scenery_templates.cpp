@@ -201,6 +201,8 @@ void BuildStartLine(engine::GameObject& root) {
 // The block a finished runner stands on; its first mesh takes the runner's lane colour.
 void BuildPodium(engine::GameObject& root) {
     Part(root, "Block", Kit().Cylinder, Kit().Podium, {0.0f, -0.25f, 0.0f}, {1.6f, 0.5f, 1.6f});
+    // The pillar the block rises on (up to four units for a first place), reaching below the ground.
+    Part(root, "Pillar", Kit().Cylinder, Kit().Podium, {0.0f, -3.5f, 0.0f}, {1.25f, 6.0f, 1.25f});
 }
 
 // A hot-air balloon that rocks gently in the wind.
