@@ -1,5 +1,6 @@
 #include "game/race/decorations.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/gtc/quaternion.hpp>
@@ -105,6 +106,7 @@ void Glint::Update() {
 }  // namespace game
 
 #include "engine/core/services.h"
+#include "game/core/helper.h"
 #include "game/core/scene_data.h"
 #include "game/race/road.h"
 
@@ -121,8 +123,25 @@ void FinishFlag::Start() {
     }
     engine::Transform& transform = GetTransform();
     const engine::SplineSample at = road->Spline->Project(transform.Position()).Sample;
-    transform.SetPositionAndRotation(at.Location, at.Rotation);
-    const float half = road->Width * 0.5f + Margin;
+    const glm::vec3 right = at.Rotation * glm::vec3(1.0f, 0.0f, 0.0f);
+    // The road's lanes lie under the runners, wherever the road's own spline runs among them: span from
+    // the outermost runner on one side to the outermost on the other, plus half a lane each.
+    float lowest = 0.0f;
+    float highest = 0.0f;
+    bool any = false;
+    for (const auto& route : sceneData->Routes) {
+        if (!route || !route->Spline) {
+            continue;
+        }
+        const engine::SplineSample nearest = route->Spline->Project(at.Location).Sample;
+        const float across = glm::dot(Helper::WithOffset(nearest, route->Offset) - at.Location, right);
+        lowest = any ? std::min(lowest, across) : across;
+        highest = any ? std::max(highest, across) : across;
+        any = true;
+    }
+    const float lane = road->Width / static_cast<float>(std::max<size_t>(sceneData->Routes.size(), 1));
+    const float half = (highest - lowest) * 0.5f + lane * 0.5f + Margin;
+    transform.SetPositionAndRotation(at.Location + right * ((lowest + highest) * 0.5f), at.Rotation);
     for (engine::Transform* child : transform.Children()) {
         const std::string& name = child->GetGameObject().Name;
         if (name == "LeftPole") {

@@ -82,7 +82,8 @@ private:
 namespace game {
 
 /// The finish arch: when the level starts it stands itself across the road where it was put, facing
-/// along the road and as wide as it (the road found through the level's road renderer). Children named
+/// along the road and spanning every lane (the road found through the level's road renderer, the lanes
+/// under the level's runners). Children named
 /// "LeftPole" and "RightPole" go to the road's edges, "Banner" and "Line" stretch between them. Without
 /// a road it stays as built.
 class FinishFlag : public engine::Cloneable<FinishFlag, engine::Behaviour> {

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "content/race_templates.h"
 #include "engine/core/time.h"
 #include "engine/render/renderers.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/template.h"
+#include "game/core/scene_data.h"
 #include "game/race/decorations.h"
+#include "game/race/road.h"
 #include "race_fixture.h"
 
 using namespace game;
@@ -91,6 +95,39 @@ TEST_F(Decorations, MoveToLineRendererStaysPutWithoutItsLine) {
         loop.RunFrame();
     }
     EXPECT_EQ(pointer.GetTransform().Position(), at);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Decorations, FinishArchSpansEveryLaneWhereverTheRoadSplineRuns) {
+    // Three runners on splines of their own at x = -2, 0 and 2; the road follows the left one.
+    std::vector<std::shared_ptr<engine::Spline>> splines;
+    for (float x : {-2.0f, 0.0f, 2.0f}) {
+        auto& route = engine::GameObject::Create("Route").AddComponent<RouteDescription>();
+        route.Spline = std::make_shared<engine::Spline>(std::vector<glm::vec3>{{x, 0, 0}, {x, 0, 40}});
+        sceneData->Routes.emplace_back(&route);
+    }
+    auto& road = engine::GameObject::Create("Road").AddComponent<SplineMultiplePathGenerator>();
+    road.Spline = sceneData->Routes[0]->Spline;
+    road.Width = 6.0f;
+    road.Generate(sceneData->Routes);
+    sceneData->RoadMeshRenderer = road.MeshRenderer;
+
+    for (const auto& [name, builder] : content::RaceBuilders()) {
+        engine::Templates::Register(name, builder);
+    }
+    engine::GameObject& flag =
+        engine::Instantiate(*engine::Templates::Find("Flag"), {-2.0f, 0.0f, 39.5f}, glm::quat(1, 0, 0, 0));
+    loop.RunFrame();
+    const auto* arch = flag.GetComponent<FinishFlag>();
+    ASSERT_NE(arch, nullptr);
+    const float half = 2.0f + 1.0f + arch->Margin;  // outermost runners 2 from the middle, half a lane more
+    EXPECT_NEAR(flag.GetTransform().Position().x, 0.0f, 1e-3f);
+    EXPECT_NEAR(flag.GetTransform().Find("LeftPole")->Position().x, -half, 1e-3f);
+    EXPECT_NEAR(flag.GetTransform().Find("RightPole")->Position().x, half, 1e-3f);
+    EXPECT_NEAR(flag.GetTransform().Find("Banner")->LocalScale.x, 2.0f * half, 1e-3f);
 }
 
 }  // namespace
