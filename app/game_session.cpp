@@ -52,6 +52,25 @@ void AddGameOptions(CLI::App& cli, GameOptions& options) {
     cli.add_option("--levels", options.Levels,
                    "With --autoplay: end the run on the win screen of the Nth level (writes --dump-state)")
         ->check(CLI::PositiveNumber);
+    cli.add_option("--ads-fill", options.Ads.FillRate,
+                   "Chance from 0 to 1 that a placeholder ad loads (default 1)")
+        ->check(CLI::Range(0.0f, 1.0f));
+    cli.add_option("--ads-load-delay", options.Ads.LoadDelay,
+                   "Seconds a placeholder ad takes to load (default 1)")
+        ->check(CLI::Range(0.0f, 600.0f));
+    cli.add_option("--ads-seed", options.Ads.Seed, "Seed of the placeholder ads' fill draws (default 1)");
+    cli.add_option_function<std::string>(
+        "--ads-error",
+        [&options](const std::string& text) {
+            for (kits::AdError* error :
+                 {&options.Ads.BannerLoadError, &options.Ads.InterstitialLoadError,
+                  &options.Ads.InterstitialShowError, &options.Ads.RewardedShowError}) {
+                error->Description = text;
+            }
+        },
+        "Text of every placeholder ad failure (default: one per kind)");
+    cli.add_flag("--ads-worker", options.Ads.DeliverShowCloseOnWorker,
+                 "The ad kit reports ads shown and closed from a worker thread");
     cli.add_option("--assets", options.AssetsDir,
                    "Folder of configuration.json and levels/ (default: $SPELLDASH_ASSETS or assets/ near the "
                    "executable)");
@@ -77,12 +96,14 @@ std::unique_ptr<GameSession> GameSession::Start(const GameOptions& options, std:
     // The stand-in kits keep their recordings beside the settings.
     auto services = std::make_shared<game::ServiceOptions>();
     services->DataFolder = dataFolder;
+    services->AdKit = options.Ads;
     engine::Services::Set(services);
     if (options.Seed) {
         engine::Random::Seed(*options.Seed);
     }
     game::StateDump::AddCoreSections();
     game::StateDump::AddSection("Analytics", game::DumpAnalytics);
+    game::StateDump::AddSection("Ads", game::DumpAds);
     session->_configuration = content::StartGame(FindAssets(options.AssetsDir), error);
     if (!session->_configuration) {
         engine::Log::Error(error);
@@ -192,7 +213,10 @@ int RunGame(const GameOptions& options, const RunOptions& run) {
     }
     engine::FrameLoop loop(run.Host.Headless ? std::optional<float>(engine::FrameLoop::DefaultStep)
                                              : std::nullopt);
-    auto session = GameSession::Start(options, error);
+    GameOptions game = options;
+    // Full-screen ads wait for a person's tap on their close button only when one may be there.
+    game.Ads.AutoClose = run.Host.Headless || options.Autoplay;
+    auto session = GameSession::Start(game, error);
     if (!session) {
         std::fprintf(stderr, "spelldash: %s\n", error.c_str());
         return 2;

@@ -11,6 +11,7 @@
 #include "engine/platform/frame_loop.h"
 #include "engine/platform/host.h"
 #include "game/core/configuration.h"
+#include "kits/ads/local_ad_kit.h"
 
 namespace engine {
 class Host;
@@ -39,6 +40,9 @@ struct GameOptions {
     float AutoplaySkill = 0.5f;
     bool AutoplayX3 = false;
     int Levels = 0;
+    /// How the local ad kit behaves (--ads-fill, --ads-load-delay, --ads-seed, --ads-error,
+    /// --ads-worker).
+    kits::LocalAdKitOptions Ads;
 };
 
 void AddGameOptions(CLI::App& cli, GameOptions& options);

@@ -16,6 +16,8 @@
 #include "game/core/loading_screen.h"
 #include "game/persistence/progress.h"
 #include "game/screens/ui.h"
+#include "game/services/ad_mediation_startup.h"
+#include "game/services/ad_mediation_wrapper.h"
 #include "game/services/service_startup.h"
 
 namespace game {
@@ -31,7 +33,8 @@ void Helper::FullInit() {
     InitializeAnalytics();
     InitializeLoadingScreen();
     InitializeUi();
-    // 5. InitializeAdMediation: joins here with the ad wrapper (it needs the screen root above).
+    // The ad wrapper takes the screen root's banner panel, so it comes after the screen root.
+    InitializeAdMediation();
 }
 
 void Helper::InitializeAttribution() {
@@ -40,6 +43,10 @@ void Helper::InitializeAttribution() {
 
 void Helper::InitializeAnalytics() {
     game::InitializeAnalytics();
+}
+
+void Helper::InitializeAdMediation() {
+    game::InitializeAdMediation();
 }
 
 void Helper::InitializeLoadingScreen() {
@@ -91,8 +98,13 @@ int Helper::LevelIndex(int level, int levelCount, int nonRepeatOffset) {
 }
 
 void Helper::LoadLevel(bool showInterstitial) {
-    // 1. and 2. ShowInterstitial (when asked) and HideBanner: join here with the ad wrapper.
-    (void)showInterstitial;
+    // Start-up registers the wrapper before any level load; without one the level still loads.
+    if (auto* ads = engine::Services::Get<AdMediationWrapper>()) {
+        if (showInterstitial) {
+            ads->ShowInterstitial();
+        }
+        ads->HideBanner();
+    }
     LoadingScreen::Show(true);
     auto* configuration = engine::Services::Get<Configuration>();
     assert(configuration != nullptr && "LoadLevel needs the Configuration registered (Boot does it)");

@@ -33,12 +33,13 @@ public:
 
     // --- Start-up and level loading -------------------------------------------------------------
 
-    /// The start-up sequence: attribution, analytics, loading overlay, screen root (and the ad wrapper
-    /// once it is in); each step makes its service only when no live one is registered.
+    /// The start-up sequence: attribution, analytics, loading overlay, screen root and the ad wrapper;
+    /// each step makes its service only when no live one is registered.
     static void FullInit();
     static void InitializeAttribution();
     static void InitializeAnalytics();
     static void InitializeLoadingScreen();
+    static void InitializeAdMediation();
     /// The registered screen root when it is alive, otherwise a new copy of Configuration.UI
     /// (registered). Null when the configuration has no UI template.
     static UI* InitializeUi();

@@ -9,4 +9,8 @@ namespace game {
 /// as [key, value] pairs in order)}. An empty array before the services started.
 nlohmann::json DumpAnalytics();
 
+/// The `Ads` section: {"Wrapper": the AdMediationWrapper's fields by name, "Kit": what the local ad
+/// kit shows at this moment}; each null before the services started.
+nlohmann::json DumpAds();
+
 }  // namespace game

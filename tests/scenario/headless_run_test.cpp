@@ -42,8 +42,9 @@ TEST(HeadlessRun, BootsIntoTheFirstLevelAndDumpsItsState) {
     EXPECT_EQ(state["UI"]["LoadingScreen"], false) << "the overlay is gone once the level runs";
     EXPECT_EQ(state["UI"]["Screens"]["FakeLoadingScreen"], false);
     for (const auto& line : state["Log"]) {
-        // A build without its attribution key reports that, and only that.
-        if (line["Text"].get<std::string>().rfind("Attribution kit", 0) == 0) {
+        // A build without its attribution and ad keys reports that, and only that.
+        const std::string text = line["Text"].get<std::string>();
+        if (text.rfind("Attribution kit", 0) == 0 || text.rfind("Ad kit", 0) == 0) {
             continue;
         }
         EXPECT_NE(line["Level"], "error") << line["Text"];

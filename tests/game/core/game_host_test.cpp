@@ -39,6 +39,7 @@ protected:
         // The build's own key is not in the test build; any well-formed one lets the kit start.
         auto services = std::make_shared<ServiceOptions>();
         services->AttributionApiKey = "TESTKEY0123456789ABCDEFGHIJKLMNO";
+        services->AdAppKey = "0123abcd";
         engine::Services::Set(services);
         std::string error;
         _configuration = content::StartGame(SPELLDASH_SOURCE_DIR "/assets", error);

@@ -52,6 +52,7 @@ protected:
         engine::Random::Seed(11);
         auto services = std::make_shared<ServiceOptions>();
         services->AttributionApiKey = "TESTKEY0123456789ABCDEFGHIJKLMNO";
+        services->AdAppKey = "0123abcd";
         engine::Services::Set(services);
         std::string error;
         configuration = content::StartGame(SPELLDASH_SOURCE_DIR "/assets", error);

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/core/log.h"
+#include "engine/core/services.h"
+#include "engine/platform/frame_loop.h"
+#include "engine/scene/game_object.h"
+#include "game/screens/ui.h"
+#include "game/services/ad_mediation_startup.h"
+#include "game/services/ad_mediation_wrapper.h"
+#include "game/services/service_startup.h"
+#include "game/services/services_dump.h"
+#include "kits/ads/local_ad_kit.h"
+
+using nlohmann::json;
+
+namespace {
+
+class AdStartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::FrameLoop::ResetEngine();
+        engine::Services::ClearAll();
+        engine::Log::ClearCapture();
+        engine::Log::SetEcho(false);
+        options = std::make_shared<game::ServiceOptions>();
+        options->AdAppKey = "0123abcd";
+        options->AdKit.LoadDelay = 0;
+        engine::Services::Set(options);
+    }
+    void TearDown() override {
+        engine::FrameLoop::ResetEngine();
+        engine::Services::ClearAll();
+        engine::Log::SetEcho(true);
+    }
+
+    /// A screen root with its BannerBack object, registered as start-up does.
+    game::UI& MakeScreenRoot() {
+        engine::GameObject& root = engine::GameObject::Create("UI");
+        auto& ui = root.AddComponent<game::UI>();
+        ui.BannerBack = &engine::GameObject::Create("BannerBack", &root.GetTransform()).GetTransform();
+        engine::Services::Set<game::UI>(&ui);
+        return ui;
+    }
+
+    std::shared_ptr<game::ServiceOptions> options;
+    engine::FrameLoop loop;
+};
+
+TEST_F(AdStartupTest, MakesTheWrapperOnceWithItsKitAndOverlay) {
+    MakeScreenRoot();
+    game::InitializeAdMediation();
+    auto* wrapper = engine::Services::Get<game::AdMediationWrapper>();
+    auto* kit = engine::Services::Get<kits::LocalAdKit>();
+    ASSERT_NE(wrapper, nullptr);
+    ASSERT_NE(kit, nullptr);
+    EXPECT_TRUE(kit->View().Initialized);
+    EXPECT_EQ(kit->InterstitialAdClosed.HandlerCount(), 1u);
+    EXPECT_FALSE(engine::Log::Contains("Banner Back is not set"));
+
+    game::InitializeAdMediation();
+    EXPECT_EQ(engine::Services::Get<game::AdMediationWrapper>(), wrapper) << "made once per process";
+    EXPECT_EQ(kit->CallCount("Init"), 1);
+    EXPECT_EQ(kit->InterstitialAdClosed.HandlerCount(), 1u);
+}
+
+TEST_F(AdStartupTest, TheAdsDumpShowsTheWrapperFieldsAndWhatTheKitShows) {
+    EXPECT_EQ(game::DumpAds(), (json{{"Wrapper", nullptr}, {"Kit", nullptr}}));
+
+    MakeScreenRoot();
+    game::InitializeAdMediation();
+    auto* wrapper = engine::Services::Get<game::AdMediationWrapper>();
+    wrapper->ScreenDpi = [] { return 320.0f; };
+    wrapper->ShowBanner();
+    loop.RunFrame();
+    loop.RunFrame();
+
+    const json dump = game::DumpAds();
+    const json& fields = dump["Wrapper"];
+    EXPECT_EQ(fields["_bannerWasLoaded"], true);
+    EXPECT_EQ(fields["_lastInterstitialTime"], -10000);
+    EXPECT_EQ(fields["_lastInterstitialRequestTime"], -1000);
+    EXPECT_EQ(fields["_interstitialRequestDelay"], 10);
+    EXPECT_EQ(fields["_hasDelayedInterstitialRequest"], false);
+    EXPECT_EQ(fields["BannerBack"], (json{{"Active", true}, {"Height", 100}}));
+    EXPECT_EQ(dump["Kit"]["BannerShown"], true);
+    EXPECT_EQ(dump["Kit"]["Showing"], "None");
+}
+
+TEST_F(AdStartupTest, TheBannerPanelFollowsEachLevelsScreenRoot) {
+    game::UI& first = MakeScreenRoot();
+    game::InitializeAdMediation();
+    auto* wrapper = engine::Services::Get<game::AdMediationWrapper>();
+    wrapper->ScreenDpi = [] { return 320.0f; };
+
+    // The level goes, and with it its screen root; the next level makes its own.
+    engine::Destroy(first.GetGameObject());
+    loop.RunFrame();
+    game::UI& second = MakeScreenRoot();
+    second.BannerBack->GetGameObject().SetActive(false);
+    wrapper->ShowBanner();
+    loop.RunFrame();
+    loop.RunFrame();
+    EXPECT_TRUE(second.BannerBack->GetGameObject().ActiveSelf());
+    EXPECT_FLOAT_EQ(second.BannerBack->GetGameObject().GetComponent<engine::RectTransform>()->SizeDelta.y,
+                    100.0f);
+
+    wrapper->HideBanner();
+    EXPECT_FALSE(second.BannerBack->GetGameObject().ActiveSelf());
+}
+
+TEST_F(AdStartupTest, AMalformedAppKeyLeavesTheKitOffAndIsNeverLoggedWhole) {
+    options->AdAppKey = "0123ABCD99";
+    MakeScreenRoot();
+    game::InitializeAdMediation();
+    auto* kit = engine::Services::Get<kits::LocalAdKit>();
+    ASSERT_NE(kit, nullptr);
+    EXPECT_FALSE(kit->View().Initialized);
+    EXPECT_TRUE(engine::Log::Contains("is not 8 lower-case hexadecimal characters", engine::LogLevel::Error));
+    EXPECT_FALSE(engine::Log::Contains("0123ABCD99"));
+    // The game plays on: the wrapper answers, with no ads.
+    auto* wrapper = engine::Services::Get<game::AdMediationWrapper>();
+    EXPECT_FALSE(wrapper->HasRewarded());
+}
+
+}  // namespace
