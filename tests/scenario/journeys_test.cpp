@@ -54,8 +54,9 @@ std::vector<std::string> ErrorLines(const json& dump) {
     std::vector<std::string> errors;
     for (const auto& line : dump["Log"]) {
         std::string text = line["Text"];
-        // A build without its attribution key says so, and that is all it may say.
-        if (line["Level"] != "info" && line["Level"] != "warning" && text.rfind("Attribution kit", 0) != 0) {
+        // A build without its attribution and ad keys says so, and that is all it may say.
+        if (line["Level"] != "info" && line["Level"] != "warning" && text.rfind("Attribution kit", 0) != 0 &&
+            text.rfind("Ad kit", 0) != 0) {
             errors.push_back(text);
         }
     }
