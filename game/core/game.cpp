@@ -16,8 +16,11 @@
 #include "game/race/spawn_character_system.h"
 #include "game/race/standings.h"
 #include "game/screens/ui.h"
+#include "game/words/checkpoints.h"
 #include "game/words/input_circle.h"
 #include "game/words/input_keyboard.h"
+#include "game/words/target_words.h"
+#include "game/words/word_judging.h"
 
 namespace game {
 
@@ -38,18 +41,18 @@ const std::vector<PipelineEntry>& Pipeline() {
         {"SpawnCharacterSystem", AddSystem<SpawnCharacterSystem>},       // SceneData, Configuration, world, GameData
         {"SplineMoveSystem", AddSystem<SplineMoveSystem>},               // GameData
         {"SyncCameraToPlayerSystem", AddSystem<SyncCameraToPlayerSystem>},                           // GameData, SceneData
-        {"ChangeInputCircleCheckpointSystem", nullptr},                  // GameData, SceneData, Configuration
-        {"StartGameInputSystem", nullptr},                               // GameData, world, SceneData
+        {"ChangeInputCircleCheckpointSystem", AddSystem<ChangeInputCircleCheckpointSystem>}, // GameData, SceneData, Configuration
+        {"StartGameInputSystem", AddSystem<StartGameInputSystem>},        // GameData, world, SceneData
         {"InputCircleWordSystem", AddSystem<InputCircleWordSystem>},     // GameData, world, UI, Configuration
         {"InputKeyboardWordSystem", AddSystem<InputKeyboardWordSystem>}, // GameData, world, UI, Configuration
-        {"AnalyzeWordSystem", nullptr},                                  // Configuration, GameData
+        {"AnalyzeWordSystem", AddSystem<AnalyzeWordSystem>},              // Configuration, GameData
         {"AnalyzeFinishSystem", AddSystem<AnalyzeFinishSystem>},                                // GameData, world
         {"MoveToFinalPositionSystem", AddSystem<MoveToFinalPositionSystem>},                          // SceneData
-        {"AnalyzeCheckpointReachSystem", nullptr},                       // world
-        {"DoCheckpointReachSystem", nullptr},                            // Configuration
-        {"FakeWaitingSystem", nullptr},                                  // its filter only
-        {"TransitionToTargetWordSystem", nullptr},                       // UI, GameData, SceneData
-        {"CompleteTargetWordSystem", nullptr},                           // GameData, Configuration, SceneData, UI
+        {"AnalyzeCheckpointReachSystem", AddSystem<AnalyzeCheckpointReachSystem>}, // world
+        {"DoCheckpointReachSystem", AddSystem<DoCheckpointReachSystem>},  // Configuration
+        {"FakeWaitingSystem", AddSystem<FakeWaitingSystem>},              // its filter only
+        {"TransitionToTargetWordSystem", AddSystem<TransitionToTargetWordSystem>}, // UI, GameData, SceneData
+        {"CompleteTargetWordSystem", AddSystem<CompleteTargetWordSystem>}, // GameData, Configuration, SceneData, UI
         {"RestoreMovingSystem", AddSystem<RestoreMovingSystem>},         // Configuration
         {"StandingPlaceSystem", AddSystem<StandingPlaceSystem>},         // GameData
         {"StandingSystem", AddSystem<StandingSystem>},                   // GameData

@@ -4,6 +4,9 @@
 #include <optional>
 #include <string>
 #include <unordered_set>
+#include <vector>
+
+#include <glm/vec4.hpp>
 
 #include "engine/core/object.h"
 #include "engine/scene/game_object.h"
@@ -16,6 +19,12 @@ class CharacterView;
 class CheckPoint;
 class IInputUI;
 class Standings;
+
+/// One word animation played on the input method: its text and colour.
+struct WordAnimationRecord {
+    std::string Text;
+    glm::vec4 Color{0.0f};
+};
 
 /// The run-time record of one level. The Game host makes a fresh one at every level start and
 /// registers it in Services; nothing in it carries over to the next level.
@@ -50,6 +59,8 @@ struct GameData {
     /// Bots boost themselves on their own timers only when true.
     bool HardAI = false;
     engine::Ref<game::Standings> Standings;
+    /// Every word animation played in this level, in order (for the state dump and the scenario checks).
+    std::vector<WordAnimationRecord> WordAnimations;
 };
 
 }  // namespace game

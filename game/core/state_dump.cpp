@@ -64,6 +64,30 @@ json Words(const std::unordered_set<std::string>& set) {
     return sorted;
 }
 
+json WriteCheckpoint(const engine::Ref<CheckPoint>& ref) {
+    const CheckPoint* checkpoint = ref.Get();
+    if (checkpoint == nullptr) {
+        return nullptr;
+    }
+    return {
+        {"Name", checkpoint->GetGameObject().Name},
+        {"Letters", checkpoint->Letters},
+        {"Word", checkpoint->Word ? json(checkpoint->Word->Word) : json(nullptr)},
+        {"Position", checkpoint->Position},
+    };
+}
+
+json WriteWordAnimations() {
+    json list = json::array();
+    if (auto* data = engine::Services::Get<GameData>()) {
+        for (const WordAnimationRecord& animation : data->WordAnimations) {
+            const glm::vec4& c = animation.Color;
+            list.push_back({{"Text", animation.Text}, {"Color", {c.r, c.g, c.b, c.a}}});
+        }
+    }
+    return list;
+}
+
 json WriteGameData() {
     auto* data = engine::Services::Get<GameData>();
     if (data == nullptr) {
@@ -80,7 +104,7 @@ json WriteGameData() {
         {"CheckpointWordMode", data->CheckpointWordMode},
         {"PlayedWords", Words(data->PlayedWords)},
         {"Finished", data->Finished},
-        {"CurrentCheckpoint", NameOf(data->CurrentCheckpoint)},
+        {"CurrentCheckpoint", WriteCheckpoint(data->CurrentCheckpoint)},
         {"Award", data->Award},
         {"TutorialTargetWord", Words(data->TutorialTargetWord)},
         {"WasTutorialShown", data->WasTutorialShown},
@@ -271,6 +295,7 @@ void StateDump::AddCoreSections() {
         return world != nullptr ? json(engine::ecs::DumpEntities(*world)) : json::array();
     });
     AddSection("Runners", DumpRunners);
+    AddSection("WordAnimations", WriteWordAnimations);
     AddSection("Registry", WriteRegistry);
     AddSection("UI", WriteUi);
     AddSection("Log", WriteLog);

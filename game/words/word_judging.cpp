@@ -1,0 +1,51 @@
+#include "game/words/word_judging.h"
+
+#include <string>
+
+#include "game/core/configuration.h"
+#include "game/core/game_data.h"
+#include "game/race/character_view.h"
+#include "game/services/haptic.h"
+#include "game/words/target_words.h"
+#include "game/words/vocabulary.h"
+
+namespace game {
+
+namespace {
+
+bool InVocabulary(const Configuration& configuration, const std::string& word) {
+    const VocabularyAsset* vocabulary = configuration.Vocabulary.get();
+    return vocabulary != nullptr && vocabulary->HashSet && vocabulary->HashSet->Contains(word);
+}
+
+}  // namespace
+
+void AnalyzeWordSystem::Run() {
+    for (int i : _words.Walk()) {
+        const std::string word = _words.Get1(i).value;
+        CharacterView* player = _gameData->Player.Get();
+        // The verdicts go on the player's runner; with no player (not spawned yet) a word still ticks.
+        if (player != nullptr && player->Entity.IsAlive()) {
+            engine::ecs::Entity runner = player->Entity;
+            const bool freeMode = !_gameData->TargetWord || _gameData->TargetWord->empty();
+            if (freeMode) {
+                if (!InVocabulary(*_configuration, word)) {
+                    runner.Get<WrongWord>().value = word;
+                    CompleteTargetWordSystem::WordAnimation(*_gameData, word, _configuration->WrongWordColor);
+                } else if (_gameData->PlayedWords.contains(word)) {
+                    runner.Get<DuplicateWord>().value = word;
+                    CompleteTargetWordSystem::WordAnimation(*_gameData, "Duplicate:\n" + word,
+                                                            _configuration->DuplicateWordColor);
+                } else {
+                    runner.Get<CorrectWord>().value = word;
+                }
+            } else if (word == *_gameData->TargetWord) {
+                runner.Get<CorrectWord>().value = word;
+            }
+        }
+        Haptic::Do();
+        _words.EntityAt(i).Destroy();
+    }
+}
+
+}  // namespace game
