@@ -1,5 +1,6 @@
 #include "content/checkpoint_templates.h"
 
+#include <cmath>
 #include <memory>
 
 #include <glm/glm.hpp>
@@ -89,17 +90,19 @@ engine::GameObject& BuildSign(engine::GameObject& root) {
     return image;
 }
 
-// Stands back from the door and a little below the sign, looking up, so that door and picture sit in
-// the upper half of the screen above the letters.
+// A view of the rig's camera. Stands back from the door and looks down at its foot, so that door and picture
+// fill the upper half of the screen and the letters below cover only road.
 engine::GameObject& BuildCamera(engine::GameObject& root) {
     engine::GameObject& object = engine::GameObject::Create("Camera", &root.GetTransform());
-    object.GetTransform().LocalPosition = {0.0f, 1.1f, -5.2f};
-    object.GetTransform().LocalRotation = glm::angleAxis(glm::radians(-16.0f), glm::vec3(1.0f, 0.0f, 0.0f));
-    auto& camera = object.AddComponent<engine::Camera>();
-    camera.FieldOfView = 60.0f;
-    // Above the race camera while it is on.
-    camera.Depth = 10.0f;
-    object.AddComponent<game::CheckpointCamera>().Camera = &camera;
+    constexpr glm::vec3 Eye{0.0f, 2.2f, -9.0f};
+    object.GetTransform().LocalPosition = Eye;
+    constexpr float AimY = 0.6f;
+    const float pitch = std::atan2(Eye.y - AimY, -Eye.z);
+    object.GetTransform().LocalRotation = glm::angleAxis(pitch, glm::vec3(1.0f, 0.0f, 0.0f));
+    // Over the race view while it is on (the finish view is over both); the rig's camera glides here.
+    auto& view = object.AddComponent<engine::VirtualCamera>();
+    view.Priority = 20;
+    view.FieldOfView = 60.0f;
     object.SetActive(false);
     return object;
 }

@@ -1,15 +1,10 @@
 #include "game/words/checkpoints.h"
 
-#include <algorithm>
 #include <cassert>
 
 #include "engine/core/random.h"
-#include "engine/core/services.h"
 #include "engine/core/time.h"
-#include "engine/flow/routine.h"
-#include "engine/math/functions.h"
-#include "engine/render/camera.h"
-#include "game/core/camera_container.h"
+#include "engine/tween/tween.h"
 #include "game/core/configuration.h"
 #include "game/core/game_data.h"
 #include "game/core/helper.h"
@@ -18,31 +13,6 @@
 #include "game/words/input_ui.h"
 
 namespace game {
-
-namespace {
-
-float OutQuad(float t) {
-    return t * (2.0f - t);
-}
-
-// Slides the door down in game time and switches it off at the bottom. Owned by the checkpoint, so it
-// ends with the level.
-engine::Routine SinkDoor(engine::Ref<engine::Transform> door) {
-    const float startY = door->LocalPosition.y;
-    float elapsed = 0.0f;
-    while (elapsed < CheckPoint::HideDoorDuration) {
-        co_await engine::NextFrame();
-        if (!door) {
-            co_return;
-        }
-        elapsed += engine::Time::DeltaTime();
-        float t = std::clamp(elapsed / CheckPoint::HideDoorDuration, 0.0f, 1.0f);
-        door->LocalPosition.y = engine::Lerp(startY, CheckPoint::HiddenDoorY, OutQuad(t));
-    }
-    door->GetGameObject().SetActive(false);
-}
-
-}  // namespace
 
 void CheckPoint::Start() {
     if (!Spline) {
@@ -59,17 +29,12 @@ void CheckPoint::HideDoor() {
         return;
     }
     _doorHiding = true;
-    StartRoutine(SinkDoor(Door));
-}
-
-void CheckpointCamera::OnEnable() {
-    auto* gameData = engine::Services::Get<GameData>();
-    if (!Camera || gameData == nullptr || !gameData->Camera || !gameData->Camera->Data) {
-        return;
-    }
-    const engine::Camera& race = *gameData->Camera->Data;
-    Camera->Stack = race.Stack;
-    Camera->BackgroundColor = race.BackgroundColor;
+    engine::Tweens::LocalMoveY(*Door, HiddenDoorY, HideDoorDuration)
+        .OnComplete([door = engine::Ref<engine::GameObject>(&Door->GetGameObject())] {
+            if (door) {
+                door->SetActive(false);
+            }
+        });
 }
 
 void AnalyzeCheckpointReachSystem::Run() {

@@ -27,9 +27,8 @@
 #include "game/words/vocabulary.h"
 
 namespace engine {
-class Camera;
 class SpriteRenderer;
-}  // namespace engine
+}
 
 namespace game {
 
@@ -47,7 +46,7 @@ public:
     float Position = 0.0f;
     /// Shows Word's picture; switched on at level set-up.
     engine::Ref<engine::SpriteRenderer> Image;
-    /// The checkpoint's own camera, on while the player stands here.
+    /// The checkpoint's own view (a virtual camera of the rig's camera), on while the player stands here.
     engine::Ref<engine::GameObject> Camera;
     /// The door, lowered and switched off when the checkpoint is cleared.
     engine::Ref<engine::Transform> Door;
@@ -69,17 +68,6 @@ protected:
 
 private:
     bool _doorHiding = false;
-};
-
-/// On a checkpoint's camera: while it is on, it draws what the race camera draws over itself (the
-/// input method's overlay) and clears to the race camera's background, so stopping at a door changes
-/// the view and nothing else.
-class CheckpointCamera : public engine::Behaviour {
-public:
-    engine::Ref<engine::Camera> Camera;
-
-protected:
-    void OnEnable() override;
 };
 
 /// Adds CheckpointReached to every running runner whose distance is past the position of its next

@@ -85,7 +85,7 @@ TEST_F(CheckpointDoor, TemplateHasADoorAHiddenPictureAndAnOffCamera) {
     EXPECT_TRUE(checkpoint.Door->GetGameObject().ActiveInHierarchy());
     EXPECT_FALSE(checkpoint.Image->GetGameObject().ActiveSelf()) << "level set-up switches the picture on";
     EXPECT_FALSE(checkpoint.Camera->ActiveSelf()) << "the camera is on only while the player stands here";
-    EXPECT_NE(checkpoint.Camera->GetComponent<engine::Camera>(), nullptr);
+    EXPECT_NE(checkpoint.Camera->GetComponent<engine::VirtualCamera>(), nullptr);
     EXPECT_FALSE(checkpoint.Door->GetGameObject().GetComponentsInChildren<engine::MeshRenderer>().empty())
         << "the door is drawn";
 }

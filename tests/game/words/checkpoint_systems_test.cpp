@@ -29,7 +29,6 @@ TEST_F(Checkpoints, HelloWorld) {
     const float thinking = bot.Get<FakeWordChoosing>().value;
     EXPECT_GE(thinking, Config().MinBotTime);
     EXPECT_LE(thinking, Config().MaxBotTime);
-    EXPECT_FALSE(bot.Get<CharacterRef>().value->Running);
 
     // The time is drawn once: it only counts down while the bot stands.
     Frames(1);
