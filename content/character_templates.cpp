@@ -658,7 +658,7 @@ void BuildYouLabel(GameObject& root) {
     auto& label = text.AddComponent<engine::TextMesh>();
     label.Text = "YOU";
     label.FontSize = 0.32f;
-    label.Outline = 0.45f;
+    label.Outline = 0.6f;
     label.OutlineColor = {1.0f, 1.0f, 1.0f, 1.0f};
     GameObject& marker = Node(root, "Marker", {0.0f, 2.06f, 0.0f});
     marker.GetTransform().LocalRotation = glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 0, 1));
