@@ -67,7 +67,11 @@ void MoveToFinalPositionSystem::Run() {
             view->PlayWin();
             if (view->PlaceLabel) {
                 view->PlaceLabel->Text = fmt::format("#{0}", index);
-                view->PlaceLabel->GetGameObject().SetActive(true);
+                // The label's text may sit inside the copy spawning hid: show the whole copy.
+                for (engine::Transform* t = &view->PlaceLabel->GetTransform();
+                     t != nullptr && t != &view->GetTransform(); t = t->Parent()) {
+                    t->GetGameObject().SetActive(true);
+                }
             }
         }
         entity.Del<Moving>();

@@ -39,8 +39,10 @@ protected:
     engine::ecs::Entity Runner(int route, bool player) {
         engine::GameObject& object = engine::GameObject::Create(player ? "Player" : "Bot");
         auto& view = object.AddComponent<CharacterView>();
+        // As spawning leaves it: a hidden copy of the label template, its text on a child.
         engine::GameObject& label = engine::GameObject::Create("PlaceLabel", &object.GetTransform());
-        view.PlaceLabel = &label.AddComponent<engine::TextMesh>();
+        engine::GameObject& text = engine::GameObject::Create("Place", &label.GetTransform());
+        view.PlaceLabel = &text.AddComponent<engine::TextMesh>();
         label.SetActive(false);
         engine::ecs::Entity e = world.NewEntity();
         e.Get<CharacterRef>().value = &view;
