@@ -129,7 +129,7 @@ void AdOverlay::Build() {
 
     engine::GameObject& note = Node("AdNote", card);
     note.AddComponent<engine::RectTransform>().Place({0.5f, 0}, {820, 90}, {0, 1100}, {0.5f, 0});
-    _note = &Text(note, "", 44, Ink);
+    _note = &Text(note, "", 38, Ink);
 
     engine::GameObject& close = Node("AdClose", card);
     close.AddComponent<engine::RectTransform>().Place({1, 0}, {110, 110}, {-30, 30}, {1, 0});
@@ -168,7 +168,7 @@ void AdOverlay::Present(const AdKitView& view) {
     if (auto* artLabel = _watch->GetComponentInChildren<engine::Label>()) {
         artLabel->Text = rewarded ? "Rewarded video\n(placeholder)" : "Interstitial\n(placeholder)";
     }
-    _title->Text = rewarded ? "Test ad: watch to earn" : "Test ad";
+    _title->Text = rewarded ? "Test ad: rewarded" : "Test ad";
     SetShown(_progress.Get(), rewarded);
     // A rewarded video may be closed at any time (it then earns nothing); an interstitial only once
     // its close button shows.
@@ -178,7 +178,7 @@ void AdOverlay::Present(const AdKitView& view) {
         _progressFill->AnchorMax = {progress, 1.0f};
         const float left = std::max(0.0f, _kit->Options().RewardedDuration - view.ShownFor);
         _note->Text = view.RewardEarned ? "Reward earned: close to collect"
-                                        : fmt::format("Reward in {} s. Closing now earns nothing",
+                                        : fmt::format("Reward in {} s: closing now earns nothing",
                                                       static_cast<int>(std::ceil(left)));
     } else {
         const float left = std::max(0.0f, _kit->Options().InterstitialCloseDelay - view.ShownFor);

@@ -212,7 +212,7 @@ TEST_P(RewardedOverlay, AnswersOnceWhenItsCloseButtonIsTapped) {
     const float progress = kit->View().RewardedProgress;
     EXPECT_GT(progress, 0.2f);
     EXPECT_LT(progress, 0.5f);
-    EXPECT_EQ(engine::Ui::FindLabel("AdNote")->Text, "Reward in 2 s. Closing now earns nothing");
+    EXPECT_EQ(engine::Ui::FindLabel("AdNote")->Text, "Reward in 2 s: closing now earns nothing");
 
     RunFor(c.CloseAfter);
     EXPECT_TRUE(answers.empty() || c.Expected) << "no answer before the close unless the reward came";
