@@ -7,6 +7,7 @@
 #include "app/autoplay.h"
 #include "app/script/script.h"
 #include "app/script/script_player.h"
+#include "app/script/shown_ui.h"
 #include "content/game_content.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -104,6 +105,7 @@ std::unique_ptr<GameSession> GameSession::Start(const GameOptions& options, std:
     game::StateDump::AddCoreSections();
     game::StateDump::AddSection("Analytics", game::DumpAnalytics);
     game::StateDump::AddSection("Ads", game::DumpAds);
+    game::StateDump::AddSection("Shown", DumpShownUi);
     session->_configuration = content::StartGame(FindAssets(options.AssetsDir), error);
     if (!session->_configuration) {
         engine::Log::Error(error);
