@@ -15,6 +15,7 @@
 #include "game/screens/win_screen.h"
 #include "game/words/input_ui.h"
 #include "game/words/vocabulary.h"
+#include "kits/ads/local_ad_kit.h"
 
 namespace app {
 
@@ -84,6 +85,10 @@ void Autoplay::BeforeFrame() {
         _hand.Step();
         return;
     }
+    if (PlayAd()) {
+        _hand.Step();
+        return;
+    }
     auto* data = engine::Services::Get<game::GameData>();
     if (data == nullptr) {
         return;
@@ -111,6 +116,34 @@ void Autoplay::BeforeFrame() {
             break;
     }
     _hand.Step();
+}
+
+bool Autoplay::PlayAd() {
+    auto* kit = engine::Services::Get<kits::LocalAdKit>();
+    if (kit == nullptr || kit->View().Showing == kits::AdKitView::FullScreen::None) {
+        _adDueAt = -1.0;
+        return false;
+    }
+    // A full-screen ad takes every press. A player closes an interstitial once its close button is
+    // there, and lets a rewarded video play to its reward before closing it.
+    const auto& view = kit->View();
+    bool rewarded = view.Showing == kits::AdKitView::FullScreen::RewardedVideo;
+    bool closable = rewarded ? view.RewardEarned : view.CloseButtonShown;
+    if (!closable) {
+        _adDueAt = -1.0;
+        return true;
+    }
+    double now = engine::Time::RealtimeSinceStartup();
+    if (_adDueAt < 0.0) {
+        _adDueAt = now + Uniform(0.3, 0.8);
+    }
+    if (now >= _adDueAt) {
+        if (auto close = engine::Ui::FindClickable("AdClose")) {
+            _hand.Tap(close->ScreenPosition);
+        }
+        _adDueAt = now + 2.0;
+    }
+    return true;
 }
 
 void Autoplay::PlayBefore() {

@@ -44,6 +44,8 @@ private:
     double Lerp(double slow, double fast) const { return slow + (fast - slow) * _options.Skill; }
     void Schedule(double seconds);
     bool Due() const;
+    /// Deals with a full-screen ad; true while one is up.
+    bool PlayAd();
     void PlayBefore();
     void PlayRun();
     void PlayWin();
@@ -61,6 +63,7 @@ private:
     game::State _lastState = game::State::None;
     const void* _level = nullptr;
     double _dueAt = 0.0;
+    double _adDueAt = -1.0;
     bool _scheduled = false;
     int _levelsFinished = 0;
     bool _quitting = false;
