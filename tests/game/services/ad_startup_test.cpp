@@ -6,6 +6,12 @@
 #include "engine/core/services.h"
 #include "engine/platform/frame_loop.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "engine/settings/settings.h"
+#include "game/core/configuration.h"
+#include "game/core/game_data.h"
+#include "game/core/helper.h"
+#include "game/persistence/progress.h"
 #include "game/screens/ui.h"
 #include "game/services/ad_mediation_startup.h"
 #include "game/services/ad_mediation_wrapper.h"
@@ -122,6 +128,62 @@ TEST_F(AdStartupTest, AMalformedAppKeyLeavesTheKitOffAndIsNeverLoggedWhole) {
     // The game plays on: the wrapper answers, with no ads.
     auto* wrapper = engine::Services::Get<game::AdMediationWrapper>();
     EXPECT_FALSE(wrapper->HasRewarded());
+}
+
+/// Writes down the calls it gets, in order; an interstitial is always ready.
+class CallOrderKit final : public kits::IAdKit {
+public:
+    void ValidateIntegration() override {}
+    void Init(std::string_view) override {}
+    bool IsRewardedVideoAvailable() override { return false; }
+    void ShowRewardedVideo() override { Calls.push_back("ShowRewardedVideo"); }
+    void LoadBanner(kits::BannerSize, kits::BannerPosition) override { Calls.push_back("LoadBanner"); }
+    void DestroyBanner() override {
+        Calls.push_back("DestroyBanner:" + engine::SceneManager::ActiveScene().Name());
+    }
+    bool IsInterstitialReady() override { return true; }
+    void LoadInterstitial() override { Calls.push_back("LoadInterstitial"); }
+    void ShowInterstitial() override {
+        Calls.push_back("ShowInterstitial:" + engine::SceneManager::ActiveScene().Name());
+    }
+    std::vector<std::string> Calls;
+};
+
+TEST_F(AdStartupTest, LoadingTheNextLevelShowsTheInterstitialThenHidesTheBannerThenLoads) {
+    engine::Settings::OpenInMemory();
+    auto configuration = std::make_shared<game::Configuration>();
+    configuration->Levels = {"first", "second"};
+    engine::Services::Set<game::Configuration>(configuration);
+    for (const auto& name : configuration->Levels) {
+        engine::SceneManager::RegisterScene(name, [](engine::Scene&) {});
+    }
+    engine::SceneManager::LoadScene("first");
+    engine::SceneManager::EndOfFrame();
+    auto gameData = std::make_shared<game::GameData>();
+    gameData->Level = 1;
+    engine::Services::Set(gameData);
+    auto kit = std::make_shared<CallOrderKit>();
+    auto wrapper = std::make_shared<game::AdMediationWrapper>(kit, "0123abcd");
+    wrapper->ScreenDpi = [] { return 0.0f; };
+    wrapper->Init();
+    engine::Services::Set(wrapper);
+    kit->BannerAdLoaded.Raise();
+
+    game::Progress::SetCurrentLevel(1);
+    game::Helper::LoadLevel(true);
+    EXPECT_EQ(kit->Calls, (std::vector<std::string>{"ShowInterstitial:first", "DestroyBanner:first"}))
+        << "both before the level changes";
+    engine::SceneManager::EndOfFrame();
+    EXPECT_EQ(engine::SceneManager::ActiveScene().Name(), "second");
+
+    // After a paid-out video the next level comes without an interstitial.
+    kit->Calls.clear();
+    kit->BannerAdLoaded.Raise();
+    game::Helper::LoadLevel(false);
+    EXPECT_EQ(kit->Calls, (std::vector<std::string>{"DestroyBanner:second"}));
+    engine::SceneManager::EndOfFrame();
+    engine::FrameLoop::ResetEngine();
+    engine::Settings::Close();
 }
 
 }  // namespace
