@@ -216,8 +216,9 @@ int RunGame(const GameOptions& options, const RunOptions& run) {
     engine::FrameLoop loop(run.Host.Headless ? std::optional<float>(engine::FrameLoop::DefaultStep)
                                              : std::nullopt);
     GameOptions game = options;
-    // Full-screen ads wait for a person's tap on their close button only when one may be there.
-    game.Ads.AutoClose = run.Host.Headless || options.Autoplay;
+    // Full-screen ads wait for a tap on their close button when someone may give it: a person at the
+    // window, or the built-in player.
+    game.Ads.AutoClose = run.Host.Headless && !options.Autoplay;
     auto session = GameSession::Start(game, error);
     if (!session) {
         std::fprintf(stderr, "spelldash: %s\n", error.c_str());
