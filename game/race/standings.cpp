@@ -51,6 +51,10 @@ void Standings::Update() {
     if (own == nullptr) {
         return;
     }
+    // Level set-up puts Root at the right edge of the view; keep it there when the window changes shape.
+    if (Root) {
+        Root->LocalPosition.x = engine::Camera::Aspect() * own->OrthographicSize;
+    }
     for (engine::Camera* camera : engine::Camera::All()) {
         if (camera == own || camera->RenderType != engine::CameraRenderType::Base) {
             continue;

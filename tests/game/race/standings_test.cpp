@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/camera.h"
 #include "engine/render/renderers.h"
 #include "engine/scene/game_object.h"
 #include "game/race/standings.h"
@@ -136,6 +137,37 @@ TEST_F(Standing, LinesGlideToTheirPlaceAndBarsEaseToThePlaceWidth) {
     Frame();
     EXPECT_EQ(Place(behind), 1);
     EXPECT_LT(LineOf(leader).LocalPosition.y, 0.5f);
+}
+
+}  // namespace
+
+namespace {
+
+class StandingsBoard : public game::testing::RaceTest {};
+
+TEST_F(StandingsBoard, IsDrawnOverTheRaceAtTheRightEdgeOfTheView) {
+    auto& race = engine::GameObject::Create("RaceCamera").AddComponent<engine::Camera>();
+    engine::GameObject& boardObject = engine::GameObject::Create("Standings");
+    auto& board = boardObject.AddComponent<Standings>();
+    board.Root = &engine::GameObject::Create("Root", &boardObject.GetTransform()).GetTransform();
+    auto& own =
+        engine::GameObject::Create("Camera", &boardObject.GetTransform()).AddComponent<engine::Camera>();
+    own.Projection = engine::Projection::Orthographic;
+    own.RenderType = engine::CameraRenderType::Overlay;
+    own.OrthographicSize = 4.0f;
+    board.Camera = &own;
+    loop.RunFrame();
+    // Far below any level, so no race camera sees the lines themselves.
+    EXPECT_FLOAT_EQ(boardObject.GetTransform().Position().y, Standings::Depth);
+    EXPECT_NEAR(board.Root->LocalPosition.x, engine::Camera::Aspect() * 4.0f, 1e-5f);
+    std::vector<engine::Camera*> order = engine::CameraDrawOrder(engine::Camera::All());
+    EXPECT_EQ(order, (std::vector<engine::Camera*>{&race, &own}));
+    // Once only, however many frames.
+    loop.RunFrame();
+    EXPECT_EQ(race.Stack.size(), 1u);
+
+    boardObject.SetActive(false);
+    EXPECT_EQ(engine::CameraDrawOrder(engine::Camera::All()), (std::vector<engine::Camera*>{&race}));
 }
 
 }  // namespace
