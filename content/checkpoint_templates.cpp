@@ -17,10 +17,12 @@ namespace content {
 
 namespace {
 
-// Sizes in metres; lanes are two metres apart, so the frame fills its own lane and leaves a gap.
-constexpr float PostX = 0.88f;
+// Sizes in metres. Lanes are two metres apart and every runner has its own door, so a frame stays
+// within 1.9 metres and neighbouring doors stand side by side with a gap between them.
+constexpr float PostX = 0.8f;
+constexpr float PostWidth = 0.18f;
 constexpr float FrameHeight = 2.5f;
-constexpr float DoorWidth = 1.62f;
+constexpr float DoorWidth = 2.0f * PostX - PostWidth - 0.02f;
 constexpr float DoorHeight = 2.35f;
 constexpr float SignY = 3.45f;
 constexpr float PictureSize = 1.05f;
@@ -46,14 +48,14 @@ void BuildFrame(engine::GameObject& root) {
     engine::GameObject& frame = engine::GameObject::Create("Frame", &root.GetTransform());
     const float lintelY = FrameHeight + 0.15f;
     for (float side : {-1.0f, 1.0f}) {
-        Part(frame, "Post", engine::Primitives::Box({0.2f, FrameHeight, 0.3f}), FrameColor,
+        Part(frame, "Post", engine::Primitives::Box({PostWidth, FrameHeight, 0.3f}), FrameColor,
              {side * PostX, FrameHeight * 0.5f, 0.0f});
-        Part(frame, "PostCap", engine::Primitives::Sphere(0.16f), FrameTrimColor,
+        Part(frame, "PostCap", engine::Primitives::Sphere(0.14f), FrameTrimColor,
              {side * PostX, lintelY + 0.2f, 0.0f});
     }
-    Part(frame, "Lintel", engine::Primitives::Box({2.0f * PostX + 0.36f, 0.3f, 0.34f}), FrameColor,
+    Part(frame, "Lintel", engine::Primitives::Box({2.0f * PostX + 0.24f, 0.3f, 0.34f}), FrameColor,
          {0.0f, lintelY, 0.0f});
-    Part(frame, "LintelTrim", engine::Primitives::Box({2.0f * PostX + 0.2f, 0.08f, 0.36f}), FrameTrimColor,
+    Part(frame, "LintelTrim", engine::Primitives::Box({2.0f * PostX + 0.12f, 0.08f, 0.36f}), FrameTrimColor,
          {0.0f, lintelY - 0.1f, 0.0f});
 }
 
@@ -64,7 +66,7 @@ engine::GameObject& BuildDoor(engine::GameObject& root) {
          {0.0f, DoorHeight * 0.5f, 0.0f});
     // Two sunken panels and a knob on the side the runner comes from.
     for (float y : {0.62f, 1.62f}) {
-        Part(door, "Inset", engine::Primitives::Box({DoorWidth - 0.5f, 0.78f, 0.04f}), DoorPanelColor,
+        Part(door, "Inset", engine::Primitives::Box({DoorWidth - 0.44f, 0.78f, 0.04f}), DoorPanelColor,
              {0.0f, y, -0.07f});
     }
     Part(door, "Knob", engine::Primitives::Sphere(0.08f), KnobColor,
