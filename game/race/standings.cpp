@@ -20,6 +20,20 @@ void StandingLine::Update() {
     if (GetGameObject().Layer() != Standings::Layer) {
         Helper::SetLayerRecursively(GetGameObject(), Standings::Layer);
     }
+    // Each line draws its texts over its own bar and under the next line's: lines sharing a slot (the
+    // bots before the start are all unranked) show the top one cleanly instead of a jumble of names.
+    const int order = 10 + 2 * GetTransform().SiblingIndex();
+    if (Back) {
+        Back->SortingOrder = order;
+    }
+    if (Cap) {
+        Cap->SortingOrder = order;
+    }
+    for (engine::TextMesh* text : {Label.Get(), Percent.Get()}) {
+        if (text != nullptr) {
+            text->SortingOrder = order + 1;
+        }
+    }
     if (Cap && Back) {
         Cap->GetTransform().LocalPosition.x = Back->GetTransform().LocalPosition.x - Back->Size.x * 0.5f;
         Cap->Color = Back->Color;
