@@ -5,6 +5,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "game/screens/development_build.h"
+
 namespace app {
 
 std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
@@ -23,12 +25,16 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     cli.add_option("--screenshot-at", options.ScreenshotAt, "Take the screenshot after this frame instead")
         ->check(CLI::PositiveNumber);
     cli.add_flag("--demo", options.Demo, "Show the renderer's test scene instead of the game");
+    cli.add_flag("--dev", options.Dev, "Development run: show the developer aids (the menu's input switch)");
     AddGameOptions(cli, options.Game);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         exitCode = cli.exit(e);
         return std::nullopt;
+    }
+    if (options.Dev) {
+        game::SetDevelopmentBuild(true);
     }
     if (!window.empty()) {
         std::smatch m;

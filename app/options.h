@@ -22,6 +22,8 @@ struct Options {
     /// Frame number (1-based) after which the screenshot is taken; 0 = after the last frame.
     long ScreenshotAt = 0;
     bool Demo = false;
+    /// --dev: a development run (as a Debug build is), with the developer aids shown.
+    bool Dev = false;
     /// --seed, --data-dir, --dump-state, --assets.
     GameOptions Game;
 };

@@ -5,6 +5,7 @@
 #include "content/input_templates.h"
 #include "content/race_templates.h"
 #include "content/scenery_templates.h"
+#include "content/screen_templates.h"
 
 #include <utility>
 #include <vector>
@@ -54,27 +55,12 @@ void BuildCameraContainer(engine::GameObject& root) {
     rig.Camera = &camera;
 }
 
-void BuildLoadingScreen(engine::GameObject& root) {
-    root.AddComponent<game::LoadingScreen>();
-    Child(root, "Label");
-}
-
-// The screen root with the screens this build has; each screen is a child named after its field.
-void BuildUi(engine::GameObject& root) {
-    auto& ui = root.AddComponent<game::UI>();
-    engine::GameObject& fake = Child(root, "FakeLoadingScreen", false);
-    ui.FakeLoadingScreen = &fake.AddComponent<game::FakeLoadingScreen>();
-    ui.BannerBack = &Child(root, "BannerBack").GetTransform();
-}
-
 }  // namespace
 
 void RegisterTemplates() {
     std::vector<std::pair<const char*, engine::Template::Builder>> builders = {
-        {"CameraContainer", BuildCameraContainer},
-        {"LoadingScreen", BuildLoadingScreen},
-        {"UI", BuildUi},
-        {"CheckPoint", BuildCheckPoint},
+        {"CameraContainer", BuildCameraContainer}, {"LoadingScreen", BuildLoadingScreen}, {"UI", BuildUi},
+        {"SkinButton", BuildSkinButtonTemplate},   {"CheckPoint", BuildCheckPoint},
     };
     for (auto& race : RaceBuilders()) {
         builders.push_back(std::move(race));

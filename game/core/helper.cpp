@@ -5,12 +5,14 @@
 
 #include <fmt/format.h>
 
+#include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/core/services.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
 #include "engine/scene/transform.h"
+#include "engine/settings/settings.h"
 #include "game/core/components.h"
 #include "game/core/configuration.h"
 #include "game/core/loading_screen.h"
@@ -35,6 +37,10 @@ void Helper::FullInit() {
     InitializeUi();
     // The ad wrapper takes the screen root's banner panel, so it comes after the screen root.
     InitializeAdMediation();
+    // The stored sound switch holds from the start, not only from its next flip.
+    if (engine::Settings::IsOpen()) {
+        engine::Audio::SetMasterVolume(Progress::MusicOn() ? 1.0f : 0.0f);
+    }
 }
 
 void Helper::InitializeAttribution() {

@@ -23,7 +23,12 @@
 #include "game/persistence/progress.h"
 #include "game/race/gems.h"
 #include "game/race/spawn_character_system.h"
+#include "game/screens/game_screen.h"
+#include "game/screens/menu_screen.h"
+#include "game/screens/settings_screen.h"
+#include "game/screens/skin_screen.h"
 #include "game/screens/ui.h"
+#include "game/screens/win_screen.h"
 #include "game/words/checkpoints.h"
 #include "kits/analytics/analytics_kit.h"
 #include "kits/attribution/attribution_kit.h"
@@ -156,11 +161,13 @@ json WriteUi() {
     auto* ui = engine::Services::Get<UI>();
     json screens = json::object();
     if (ui != nullptr) {
-        // Screens whose code is not in yet read as not shown.
-        for (const char* name : {"MenuScreen", "GameScreen", "WinScreen", "SettingsScreen", "SkinScreen"}) {
-            screens[name] = false;
-        }
-        screens["FakeLoadingScreen"] = ui->FakeLoadingScreen && ui->FakeLoadingScreen->IsShown();
+        auto shown = [](const Screen* screen) { return screen != nullptr && screen->IsShown(); };
+        screens["MenuScreen"] = shown(ui->MenuScreen.Get());
+        screens["GameScreen"] = shown(ui->GameScreen.Get());
+        screens["WinScreen"] = shown(ui->WinScreen.Get());
+        screens["SettingsScreen"] = shown(ui->SettingsScreen.Get());
+        screens["SkinScreen"] = shown(ui->SkinScreen.Get());
+        screens["FakeLoadingScreen"] = shown(ui->FakeLoadingScreen.Get());
     }
     out["Screens"] = ui != nullptr ? screens : json(nullptr);
     return out;

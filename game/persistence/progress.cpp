@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 
+#include "engine/audio/audio.h"
 #include "engine/settings/settings.h"
 
 namespace game {
@@ -143,6 +144,8 @@ bool Progress::MusicOn() {
 }
 void Progress::SetMusicOn(bool value) {
     SetBool("MusicOn", value);
+    // The sound switch takes effect at once, before anything else reads the setting.
+    engine::Audio::SetMasterVolume(value ? 1.0f : 0.0f);
 }
 
 bool Progress::KeyboardControl() {

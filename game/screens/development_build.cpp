@@ -3,10 +3,10 @@
 namespace game {
 
 namespace {
-#ifdef NDEBUG
-bool development = false;
-#else
+#ifdef SPELLDASH_DEBUG_BUILD
 bool development = true;
+#else
+bool development = false;
 #endif
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "engine/flow/routine.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/template.h"
+#include "engine/tween/ease.h"
 #include "engine/ui/widgets.h"
 #include "game/screens/event.h"
 #include "game/screens/screen.h"
@@ -20,6 +21,8 @@ struct TweenParameters {
     float Value = 0.2f;
     /// Seconds.
     float Duration = 0.25f;
+    /// Easing of the animation over its duration (time 0 to 1 in, progress out).
+    engine::AnimationCurve Curve = engine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
     /// Seconds before the animation starts (not used by the skin screen).
     float Delay = 0.0f;
 };

@@ -1,0 +1,79 @@
+#include "game/screens/screen_effects.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "engine/core/time.h"
+#include "engine/scene/game_object.h"
+#include "engine/settings/settings.h"
+#include "game/persistence/progress.h"
+
+namespace game {
+
+namespace {
+constexpr float Tau = 6.2831853f;
+
+void SetUniformScale(engine::GameObject& go, float scale) {
+    go.GetTransform().LocalScale = glm::vec3(scale, scale, 1.0f);
+}
+}  // namespace
+
+void Pulse::OnEnable() {
+    _phase = 0.0f;
+}
+
+void Pulse::Update() {
+    _phase += engine::Time::UnscaledDeltaTime() * Speed;
+    _phase -= std::floor(_phase);
+    SetUniformScale(GetGameObject(), 1.0f + Amount * 0.5f * (1.0f - std::cos(_phase * Tau)));
+}
+
+void PopOnTextChange::Update() {
+    if (!Label) {
+        return;
+    }
+    if (Label->Text != _last) {
+        _last = Label->Text;
+        _age = 0.0f;
+    }
+    _age += engine::Time::UnscaledDeltaTime();
+    const float t = std::clamp(_age / std::max(Duration, 1e-3f), 0.0f, 1.0f);
+    // Out-back: overshoots slightly below 1 before it settles, which reads as a bounce.
+    const float settle = 1.0f - (1.0f - t) * (1.0f - t) * (1.0f - t);
+    SetUniformScale(GetGameObject(), From + (1.0f - From) * settle);
+}
+
+void LoadingDots::Update() {
+    const float time = static_cast<float>(engine::Time::RealtimeSinceStartup());
+    int i = 0;
+    for (engine::Transform* dot : GetTransform().Children()) {
+        const float phase = time * 1.6f - static_cast<float>(i) * 0.22f;
+        const float wave = std::max(0.0f, std::sin((phase - std::floor(phase)) * Tau));
+        dot->LocalScale = glm::vec3(0.7f + 0.5f * wave, 0.7f + 0.5f * wave, 1.0f);
+        ++i;
+    }
+}
+
+void MoneyCounter::OnEnable() {
+    _shown = -1;
+    Refresh();
+}
+
+void MoneyCounter::Update() {
+    Refresh();
+}
+
+void MoneyCounter::Refresh() {
+    if (!engine::Settings::IsOpen()) {
+        return;
+    }
+    const int money = Progress::Money();
+    if (Label && money != _shown) {
+        _shown = money;
+        Label->Text = fmt::format("<sprite=0>{0}", money);
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <string>
+
+#include "engine/scene/behaviour.h"
+#include "engine/ui/widgets.h"
+
+// Small motions that make the screens feel alive. They drive only their own object's scale or a
+// label's text, so they never fight the screens' logic.
+
+namespace game {
+
+/// Breathes its object's scale around 1 (a start hint, an offer button).
+class Pulse : public engine::Behaviour {
+public:
+    /// Largest extra scale, e.g. 0.06 for 6 %.
+    float Amount = 0.06f;
+    /// Breaths per second.
+    float Speed = 1.2f;
+
+protected:
+    void OnEnable() override;
+    void Update() override;
+
+private:
+    float _phase = 0.0f;
+};
+
+/// Pops its label when the text changes (the countdown numbers).
+class PopOnTextChange : public engine::Behaviour {
+public:
+    engine::Ref<engine::Label> Label;
+    /// Scale at the start of the pop; it settles to 1 over Duration seconds.
+    float From = 1.6f;
+    float Duration = 0.35f;
+
+protected:
+    void Update() override;
+
+private:
+    std::string _last;
+    float _age = 1e9f;
+};
+
+/// Three dots under a loading text that swell in turn; runs on real time, so it moves during scene
+/// loads and when the game is paused.
+class LoadingDots : public engine::Behaviour {
+protected:
+    void Update() override;
+};
+
+/// Shows the stored money as "<sprite=0>{0}" and keeps it current.
+class MoneyCounter : public engine::Behaviour {
+public:
+    engine::Ref<engine::Label> Label;
+
+protected:
+    void OnEnable() override;
+    void Update() override;
+
+private:
+    void Refresh();
+    int _shown = -1;
+};
+
+}  // namespace game

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "game/screens/game_screen.h"
+#include "screens_fixture.h"
+
+using namespace game;
+using game::testing::ScreensTest;
+
+namespace {
+
+struct Raised {
+    double Time;
+    std::vector<SpawnCharacterEvent> Spawns;
+    std::vector<ChangeStateEvent> States;
+};
+
+}  // namespace
+
+class GameScreenTest : public ScreensTest {
+protected:
+    /// Runs frame by frame for `seconds`, noting when events appear.
+    std::vector<Raised> Watch(float seconds) {
+        std::vector<Raised> seen;
+        const double start = engine::Time::GameTime();
+        while (engine::Time::GameTime() - start < seconds) {
+            loop.RunFrame();
+            Raised r{engine::Time::GameTime() - start, TakeEvents<SpawnCharacterEvent>(),
+                     TakeEvents<ChangeStateEvent>()};
+            if (!r.Spawns.empty() || !r.States.empty()) {
+                seen.push_back(std::move(r));
+            }
+        }
+        return seen;
+    }
+};
+
+TEST_F(GameScreenTest, SpawnBringsEachBotAfterItsOwnWaitThenAsksForTheCountdown) {
+    ui->GameScreen->Show(true);
+    for (uint64_t seed : {1u, 2u, 3u}) {
+        engine::Random::Seed(seed);
+        std::vector<SpawnCharacterEvent> bots = {{1, 4, false}, {2, 7, false}, {3, 2, false}};
+        ui->GameScreen->StartSpawn(bots);
+        bots.clear();  // the routine keeps its own list
+        std::vector<Raised> seen = Watch(5.0f);
+        ASSERT_EQ(seen.size(), 4u) << "three spawns, then the countdown request";
+        double previous = 0.0;
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_EQ(seen[i].Spawns.size(), 1u);
+            EXPECT_TRUE(seen[i].States.empty());
+            EXPECT_EQ(seen[i].Spawns[0].RouteIndex, i + 1);
+            EXPECT_FALSE(seen[i].Spawns[0].isPlayer);
+            const double wait = seen[i].Time - previous;
+            EXPECT_GE(wait, 0.5 - 1e-6) << "bot " << i;
+            EXPECT_LE(wait, 1.0 + 2.0 / 60.0) << "bot " << i;
+            previous = seen[i].Time;
+        }
+        EXPECT_EQ((std::vector<int>{seen[0].Spawns[0].CharacterIndex, seen[1].Spawns[0].CharacterIndex,
+                                    seen[2].Spawns[0].CharacterIndex}),
+                  (std::vector<int>{4, 7, 2}));
+        ASSERT_EQ(seen[3].States.size(), 1u);
+        EXPECT_EQ(seen[3].States[0].NewState, State::Countdown);
+        EXPECT_NEAR(seen[3].Time - seen[2].Time, 0.5, 1.5 / 60.0);
+    }
+}
+
+TEST_F(GameScreenTest, AnEmptyLineUpAsksForTheCountdownAfterHalfASecond) {
+    ui->GameScreen->Show(true);
+    ui->GameScreen->StartSpawn({});
+    std::vector<Raised> seen = Watch(2.0f);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(seen[0].Spawns.empty());
+    ASSERT_EQ(seen[0].States.size(), 1u);
+    EXPECT_EQ(seen[0].States[0].NewState, State::Countdown);
+    EXPECT_NEAR(seen[0].Time, 0.5, 1.5 / 60.0);
+}
+
+TEST_F(GameScreenTest, CountdownShowsEachTextASecondApartAndStartsTheRaceWithGo) {
+    GameScreen& screen = *ui->GameScreen;
+    screen.Show(true);
+    screen.StartCountdown();
+    EXPECT_TRUE(screen.CountDownLabel->GetGameObject().ActiveInHierarchy());
+
+    std::vector<std::pair<std::string, double>> texts;
+    std::vector<double> runs;
+    const double start = engine::Time::GameTime();
+    texts.emplace_back(screen.CountDownLabel->Text, 0.0);
+    double hiddenAt = -1.0;
+    while (engine::Time::GameTime() - start < 4.0) {
+        loop.RunFrame();
+        const double t = engine::Time::GameTime() - start;
+        if (screen.CountDownLabel->Text != texts.back().first) {
+            texts.emplace_back(screen.CountDownLabel->Text, t);
+        }
+        for (const auto& e : TakeEvents<ChangeStateEvent>()) {
+            EXPECT_EQ(e.NewState, State::Run);
+            runs.push_back(t);
+        }
+        if (hiddenAt < 0 && !screen.CountDownLabel->GetGameObject().ActiveInHierarchy()) {
+            hiddenAt = t;
+        }
+    }
+    ASSERT_EQ(texts.size(), 4u);
+    const char* expected[] = {"3", "2", "1", "GO!"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(texts[i].first, expected[i]);
+        EXPECT_NEAR(texts[i].second, i * 1.0, 1.5 / 60.0);
+    }
+    ASSERT_EQ(runs.size(), 1u) << "exactly one Run request";
+    EXPECT_NEAR(runs[0], 3.0, 1.5 / 60.0) << "raised with GO!, not when the label goes";
+    EXPECT_NEAR(hiddenAt, 3.3, 1.5 / 60.0);
+}
+
+TEST_F(GameScreenTest, HidingTheScreenStopsTheCountdownForGood) {
+    ui->GameScreen->Show(true);
+    ui->GameScreen->StartCountdown();
+    Seconds(1.5f);
+    ui->GameScreen->Show(false);
+    ui->GameScreen->Show(true);
+    Seconds(3.0f);
+    EXPECT_TRUE(TakeEvents<ChangeStateEvent>().empty());
+    EXPECT_EQ(ui->GameScreen->CountDownLabel->Text, "2");
+}
+
+TEST_F(GameScreenTest, ShowTargetWordShowsTheHintWithExactlyItsText) {
+    GameScreen& screen = *ui->GameScreen;
+    screen.Show(true);
+    EXPECT_FALSE(screen.TutorialText->GetGameObject().ActiveInHierarchy());
+    screen.ShowTargetWord("Make the word\nCAT");
+    EXPECT_TRUE(screen.TutorialText->GetGameObject().ActiveInHierarchy());
+    EXPECT_EQ(screen.TutorialText->Text, "Make the word\nCAT");
+    screen.TutorialText->GetGameObject().SetActive(false);
+    screen.ShowTargetWord("DOG");
+    EXPECT_TRUE(screen.TutorialText->GetGameObject().ActiveInHierarchy());
+    EXPECT_EQ(screen.TutorialText->Text, "DOG");
+}

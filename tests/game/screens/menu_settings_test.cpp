@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include "engine/audio/audio.h"
+#include "engine/core/services.h"
+#include "engine/render/icon_sheet.h"
+#include "engine/ui/ui.h"
+#include "game/screens/development_build.h"
+#include "game/screens/menu_screen.h"
+#include "game/screens/settings_screen.h"
+#include "game/screens/skin_screen.h"
+#include "game/screens/switch_toggle.h"
+#include "game/words/input_ui.h"
+#include "screens_fixture.h"
+
+using namespace game;
+using game::testing::ScreensTest;
+
+namespace {
+
+bool Visible(const engine::Ref<engine::GameObject>& go) {
+    return go && go->ActiveInHierarchy();
+}
+
+engine::Label* FirstLabel(engine::Button& button) {
+    return button.GetGameObject().GetComponentInChildren<engine::Label>(true);
+}
+
+}  // namespace
+
+// The menu's round trip: show a hint, open settings, come back, and find the hint as it was.
+TEST_F(ScreensTest, MenuShowsOneStartHintAndSettingsComeBackToIt) {
+    MenuScreen& menu = *ui->MenuScreen;
+    for (bool tutorial : {true, false, true}) {
+        menu.ShowTutorial(tutorial);
+        EXPECT_EQ(Visible(menu.TutorialStart), tutorial);
+        EXPECT_EQ(Visible(menu.NormalStart), !tutorial);
+    }
+
+    engine::Ui::Process();
+    ASSERT_TRUE(engine::Ui::FindClickable("SettingsButton"));
+    menu.SettingsButton->OnPointerClick();
+    EXPECT_FALSE(menu.IsShown());
+    EXPECT_TRUE(ui->SettingsScreen->IsShown());
+    Frames(2);
+    ui->SettingsScreen->BackButton->OnPointerClick();
+    EXPECT_TRUE(menu.IsShown());
+    EXPECT_FALSE(ui->SettingsScreen->IsShown());
+    EXPECT_TRUE(Visible(menu.TutorialStart)) << "the start hint is left as it was";
+    EXPECT_FALSE(Visible(menu.NormalStart));
+
+    menu.SkinButton->OnPointerClick();
+    EXPECT_FALSE(menu.IsShown());
+    EXPECT_TRUE(ui->SkinScreen->IsShown());
+}
+
+TEST_F(ScreensTest, SwitchRaisesOnEveryAssignmentAndAClickFlipsIt) {
+    SwitchToggle& toggle = *ui->SettingsScreen->SoundsToggle;
+    std::vector<bool> raised;
+    toggle.onValueChanged.AddListener([&](bool value) { raised.push_back(value); });
+
+    toggle.SetIsOn(true);
+    toggle.SetIsOn(true);
+    EXPECT_EQ(raised, (std::vector<bool>{true, true})) << "the same value assigned again still raises";
+    EXPECT_EQ(toggle.Icon->Sprite, toggle.Active);
+
+    raised.clear();
+    toggle.OnPointerClick();
+    EXPECT_FALSE(toggle.isOn());
+    EXPECT_EQ(toggle.Icon->Sprite, toggle.Disabled);
+    EXPECT_EQ(raised, (std::vector<bool>{false}));
+
+    toggle.Interactable = false;
+    toggle.OnPointerClick();
+    EXPECT_FALSE(toggle.isOn()) << "a switch that is not interactable ignores clicks";
+}
+
+TEST_F(ScreensTest, SoundSwitchStoresTheFlagAndSetsTheVolumeAtOnce) {
+    ui->MenuScreen->OnSettingsButtonClick();
+    Frames(2);  // the settings screen binds its switches when it starts
+    SwitchToggle& sound = *ui->SettingsScreen->SoundsToggle;
+    ASSERT_TRUE(sound.isOn()) << "sound is on in a fresh install";
+
+    sound.OnPointerClick();
+    EXPECT_FALSE(Progress::MusicOn());
+    EXPECT_EQ(engine::Audio::MasterVolume(), 0.0f);
+    sound.OnPointerClick();
+    EXPECT_TRUE(Progress::MusicOn());
+    EXPECT_EQ(engine::Audio::MasterVolume(), 1.0f);
+}
+
+TEST_F(ScreensTest, KeyboardSwitchRebuildsTheInputMethodHiddenAndStoresTheChoice) {
+    MenuScreen::ReplaceInputMethod(false);
+    ASSERT_TRUE(gameData->InputCircle);
+    engine::Ref<engine::GameObject> circle = &gameData->InputCircle->GetGameObject();
+
+    ui->MenuScreen->OnSettingsButtonClick();
+    Frames(2);
+    ui->SettingsScreen->InvertToggle->OnPointerClick();
+    EXPECT_TRUE(Progress::KeyboardControl());
+    ASSERT_TRUE(gameData->InputCircle);
+    EXPECT_EQ(gameData->InputCircle->Describe().Kind, InputKind::Keyboard);
+    EXPECT_FALSE(gameData->InputCircle->IsShown()) << "hidden until the game shows the input method";
+    Frames(1);
+    EXPECT_FALSE(circle) << "the letter circle is gone";
+
+    // Opening the settings again rebuilds the stored kind, and the switch shows it.
+    ui->SettingsScreen->OnBackButtonClick();
+    ui->MenuScreen->OnSettingsButtonClick();
+    EXPECT_TRUE(ui->SettingsScreen->InvertToggle->isOn());
+    EXPECT_EQ(gameData->InputCircle->Describe().Kind, InputKind::Keyboard);
+}
+
+TEST_F(ScreensTest, KeyboardChoiceSurvivesARestart) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("spelldash-screens-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    engine::Settings::Close();
+    engine::Settings::Open(folder);
+    Progress::Reload();
+    ui->MenuScreen->OnSettingsButtonClick();
+    Frames(2);
+    ui->SettingsScreen->InvertToggle->SetIsOn(true);
+    engine::Settings::Close();
+
+    engine::Settings::Open(folder);
+    Progress::Reload();
+    EXPECT_TRUE(Progress::KeyboardControl());
+    engine::Settings::Close();
+    std::filesystem::remove_all(folder);
+    engine::Settings::OpenInMemory();
+}
+
+TEST_F(ScreensTest, InputSwitchIsHiddenInReleaseAndAlternatesWithoutStoringInDevelopment) {
+    EXPECT_FALSE(Visible(&ui->MenuScreen->ToggleInputState->GetGameObject()))
+        << "this test runs as a release";
+
+    // A development run: a fresh screen root starts with the switch shown.
+    SetDevelopmentBuild(true);
+    engine::Destroy(ui->GetGameObject());
+    Frames(1);
+    MenuScreen::ReplaceInputMethod(false);
+    ui = Helper::InitializeUi();
+    Frames(3);
+    SetDevelopmentBuild(false);
+    engine::Button& toggle = *ui->MenuScreen->ToggleInputState;
+    ASSERT_TRUE(toggle.GetGameObject().ActiveInHierarchy());
+    EXPECT_EQ(FirstLabel(toggle)->Text, "InputCircle");
+
+    const char* expected[] = {"InputKeyboard", "InputCircle", "InputKeyboard"};
+    for (const char* name : expected) {
+        toggle.OnPointerClick();
+        EXPECT_EQ(FirstLabel(toggle)->Text, name);
+        EXPECT_EQ(MenuScreen::InputMethodName(gameData->InputCircle.Get()), std::string(name));
+        Frames(1);
+    }
+    EXPECT_FALSE(engine::Settings::HasKey("KeyboardControl")) << "the development switch stores nothing";
+}
