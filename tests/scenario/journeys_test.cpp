@@ -173,6 +173,7 @@ TEST(Journeys, KillingTheGameAtAnyMomentLosesNoSavedProgress) {
     Journey j("kill");
     WriteSettings(j.Data, {{"CurrentLevel", 1}, {"Money", 125}, {"MusicOn", 0}});
     std::mt19937 rng(2026);
+    int level = 1, money = 125;
     for (int round = 0; round < 8; ++round) {
         std::string binary = std::string(SPELLDASH_BINARY_DIR) + "/spelldash";
         std::string data = j.Data.string();
@@ -195,10 +196,13 @@ TEST(Journeys, KillingTheGameAtAnyMomentLosesNoSavedProgress) {
         int status = 0;
         waitpid(pid, &status, 0);
 
-        // Whatever the moment, the folder opens as it was saved: no corrupt file, nothing lost.
+        // Whatever the moment, the folder opens as it was saved: no corrupt file, nothing lost. The
+        // autoplay may finish races in the time it gets, so progress may grow, but never shrink.
         engine::SettingsStore store(j.Data);
-        EXPECT_EQ(store.GetInt("CurrentLevel"), 1) << "round " << round;
-        EXPECT_EQ(store.GetInt("Money"), 125) << "round " << round;
+        EXPECT_GE(store.GetInt("CurrentLevel"), level) << "round " << round;
+        EXPECT_GE(store.GetInt("Money"), money) << "round " << round;
+        level = store.GetInt("CurrentLevel");
+        money = store.GetInt("Money");
         EXPECT_EQ(store.GetInt("MusicOn", 1), 0) << "round " << round;
         for (const auto& entry : fs::directory_iterator(j.Data)) {
             EXPECT_EQ(entry.path().filename().string().find("corrupt"), std::string::npos)
