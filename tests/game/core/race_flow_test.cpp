@@ -25,12 +25,14 @@
 #include "game/core/game.h"
 #include "game/core/game_data.h"
 #include "game/core/helper.h"
+#include "game/core/loading_screen.h"
 #include "game/core/object_pool.h"
 #include "game/core/scene_data.h"
 #include "game/persistence/progress.h"
 #include "game/race/character_view.h"
 #include "game/race/spawn_character_system.h"
 #include "game/race/standings.h"
+#include "game/screens/game_screen.h"
 #include "game/screens/ui.h"
 #include "game/screens/win_screen.h"
 #include "game/services/service_startup.h"
@@ -115,6 +117,43 @@ protected:
         return Data().State == state;
     }
 
+    /// The game and win screens under the level's screen root, made here when its template has none,
+    /// so the state machine has real screens to drive.
+    void AttachScreens() {
+        UI& ui = *engine::Services::Get<UI>();
+        engine::Transform& root = ui.GetTransform();
+        if (!ui.GameScreen) {
+            engine::GameObject& object = engine::GameObject::Create("GameScreen", &root);
+            auto& screen = object.AddComponent<GameScreen>();
+            screen.CountDownLabel = &engine::GameObject::Create("CountDown", &object.GetTransform())
+                                         .AddComponent<engine::Label>();
+            screen.TutorialText = &engine::GameObject::Create("TutorialText", &object.GetTransform())
+                                       .AddComponent<engine::Label>();
+            object.SetActive(false);
+            ui.GameScreen = &screen;
+        }
+        if (!ui.WinScreen) {
+            engine::GameObject& object = engine::GameObject::Create("WinScreen", &root);
+            auto& screen = object.AddComponent<WinScreen>();
+            auto label = [&](const char* name) {
+                return &engine::GameObject::Create(name, &object.GetTransform())
+                            .AddComponent<engine::Label>();
+            };
+            auto button = [&](const char* name) {
+                return &engine::GameObject::Create(name, &object.GetTransform())
+                            .AddComponent<engine::Button>();
+            };
+            screen.Award = label("Award");
+            screen.PlaceNumber = label("PlaceNumber");
+            screen.x3Award = label("x3Award");
+            screen.NextLevelButton = button("NextLevelButton");
+            screen.NoThanksButton = button("NoThanksButton");
+            screen.X3RewardButton = button("X3RewardButton");
+            object.SetActive(false);
+            ui.WinScreen = &screen;
+        }
+    }
+
     engine::FrameLoop loop;
     std::shared_ptr<Configuration> configuration;
 };
@@ -187,6 +226,109 @@ TEST_F(RaceFlow, BotsBoostThemselvesOnlyAfterThreeWins) {
         Progress::SetWins(wins);
         StartLevel(1);
         EXPECT_EQ(Data().HardAI, hard) << wins << " wins";
+        TearDown();
+    }
+}
+
+TEST_F(RaceFlow, ARaceFromTheTapToTheFinishLine) {
+    StartLevel(1);
+    AttachScreens();
+    const int playerRoute = Data().Player->RouteIndex;
+    const int playerSkin = Data().Player->CharacterIndex;
+    Request(State::Waiting);
+    UI& ui = *engine::Services::Get<UI>();
+    EXPECT_TRUE(ui.FakeLoadingScreen->IsShown()) << "while the opponents join";
+    EXPECT_TRUE(ui.GameScreen->IsShown());
+    EXPECT_LT(Runners().size(), Scene().Routes.size()) << "the bots come one at a time, not at once";
+    ASSERT_TRUE(RunUntil(State::Countdown, 400)) << "the bots come in one by one, then the countdown";
+    EXPECT_FALSE(ui.FakeLoadingScreen->IsShown());
+    EXPECT_TRUE(Data().Camera->Camera->ActiveSelf());
+    EXPECT_FALSE(Data().Camera->StartCamera->ActiveSelf());
+
+    auto runners = Runners();
+    ASSERT_EQ(runners.size(), Scene().Routes.size());
+    std::set<int> routes, skins;
+    for (Entity runner : runners) {
+        CharacterView& view = *runner.Get<CharacterRef>().value;
+        routes.insert(view.RouteIndex);
+        skins.insert(view.CharacterIndex);
+        if (runner.Has<Player>()) {
+            continue;
+        }
+        EXPECT_NE(view.CharacterIndex, playerSkin);
+        EXPECT_LT(view.CharacterIndex, 5) << "only free skins in the first races";
+        EXPECT_TRUE(runner.Has<LastBoostTime>());
+        // The name tag carries "Guy NN" from the bot's own block of 25 names.
+        auto* tag = view.YouLabel->GetComponentInChildren<engine::TextMesh>(true);
+        ASSERT_NE(tag, nullptr);
+        const int number = std::stoi(tag->Text.substr(4));
+        EXPECT_EQ(tag->Text.substr(0, 4), "Guy ");
+        EXPECT_EQ(tag->Text.size(), 6u);
+        EXPECT_GE(number, view.RouteIndex * 25);
+        EXPECT_LT(number, view.RouteIndex * 25 + 25);
+        EXPECT_NE(view.RouteIndex, playerRoute);
+    }
+    EXPECT_EQ(routes.size(), Scene().Routes.size()) << "one runner per route";
+    EXPECT_EQ(skins.size(), Scene().Routes.size()) << "no two runners share a skin";
+
+    ASSERT_TRUE(RunUntil(State::Run, 400)) << "GO!";
+    EXPECT_EQ(Progress::GameStartTimes(), 1);
+    EXPECT_TRUE(Data().Player->BoosterEffect->ActiveSelf());
+    for (Entity runner : Runners()) {
+        ASSERT_TRUE(runner.Has<Moving>());
+        EXPECT_GT(runner.Get<Moving>().Speed, 0.0f);
+        EXPECT_TRUE(runner.Get<CharacterRef>().value->Animator->GetBool("Run"));
+    }
+    const float before = Runners()[0].Get<SplinePosition>().value;
+    Frames(10);
+    EXPECT_GT(Runners()[0].Get<SplinePosition>().value, before) << "the runners are off";
+}
+
+// The pay-out at the finish: place reward plus the gems already earned, the place text and the offer.
+TEST_F(RaceFlow, TheWinPaysThePlaceAndOffersTheTripleOnlyForAFirstPlaceFromTheFourthRace) {
+    struct Case {
+        int Place;
+        int RacesStarted;
+        bool Offer;
+        const char* PlaceText;
+        int Award;
+    };
+    const Case cases[] = {
+        {1, 4, true, "1st place", 115},
+        {1, 3, false, "1st place", 115},
+        {2, 9, false, "2nd place", 65},
+        {4, 9, false, "4th place", 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.PlaceText + std::to_string(c.RacesStarted));
+        SetUp();
+        Progress::SetMoney(40);
+        StartLevel(1);
+        AttachScreens();
+        Progress::SetGameStartTimes(c.RacesStarted);
+        Data().Award = 15;  // three gems at 5
+        Data().Player->Entity.Get<Finished>().index = c.Place;
+        Request(State::Win);
+
+        EXPECT_EQ(Data().State, State::Win);
+        EXPECT_EQ(Progress::CurrentLevel(), 2);
+        EXPECT_EQ(Data().Award, c.Award);
+        EXPECT_EQ(Progress::Money(), 40 + c.Award);
+        EXPECT_EQ(Progress::Wins(), c.Place == 1 ? 1 : 0);
+        EXPECT_TRUE(Scene().FinalCamera->ActiveSelf());
+        EXPECT_FALSE(Data().Player->YouLabel->ActiveSelf());
+        WinScreen* win = engine::Services::Get<UI>()->WinScreen.Get();
+        ASSERT_NE(win, nullptr);
+        EXPECT_TRUE(win->IsShown());
+        EXPECT_EQ(win->Award->Text, "Award: " + std::to_string(c.Award) + "<sprite=0>");
+        EXPECT_EQ(win->PlaceNumber->Text, c.PlaceText);
+        EXPECT_EQ(win->X3RewardButton->GetGameObject().ActiveSelf(), c.Offer);
+        EXPECT_EQ(win->NextLevelButton->GetGameObject().ActiveSelf(), !c.Offer);
+        if (c.Offer) {
+            EXPECT_EQ(win->x3Award->Text, "<sprite name=video> 345<sprite=0>");
+        } else {
+            EXPECT_FALSE(win->NoThanksButton->GetGameObject().ActiveSelf());
+        }
         TearDown();
     }
 }
