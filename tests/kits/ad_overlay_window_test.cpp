@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 #include "engine/render/camera.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/ui.h"
@@ -106,6 +108,31 @@ TEST_F(AdOverlayWindow, TheRewardedVideoFillsItsProgressBar) {
     EXPECT_TRUE(Near(Pixel(half, {240, 677}), green));
     EXPECT_TRUE(Near(Pixel(half, {330, 677}), grey));
     EXPECT_TRUE(Ui::FindClickable("AdClose").has_value()) << "it can be closed before its end";
+}
+
+TEST_F(AdOverlayWindow, ARealClickOnTheCloseButtonClosesTheInterstitial) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "xdotool is not installed (apt-get install xdotool)";
+    }
+    int closed = 0;
+    kit->InterstitialAdClosed.Subscribe([&] { ++closed; });
+    kit->LoadInterstitial();
+    RunFor(0.1f);
+    kit->ShowInterstitial();
+    RunFor(1.2f);
+    auto close = Ui::FindClickable("AdClose");
+    ASSERT_TRUE(close.has_value());
+    const std::string command = "DISPLAY=" + display->Name +
+                                " xdotool search --sync --name '^Spelldash$' mousemove --window %1 " +
+                                std::to_string(static_cast<int>(close->ScreenPosition.x)) + " " +
+                                std::to_string(static_cast<int>(close->ScreenPosition.y)) + " click 1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    for (int i = 0; i < 240 && closed == 0; ++i) {
+        loop.RunFrame();
+        usleep(2000);
+    }
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(kit->View().Showing, kits::AdKitView::FullScreen::None);
 }
 
 }  // namespace
