@@ -34,10 +34,12 @@ inline void WriteAll(const fs::path& path, const std::string& text) {
 }
 
 /// Runs the executable with `arguments` (ours; nothing from outside reaches the shell), stderr kept.
-inline RunResult Spelldash(const std::string& arguments, const fs::path& folder) {
+/// `environment` is put before the command ("NAME=value ...").
+inline RunResult Spelldash(const std::string& arguments, const fs::path& folder,
+                           const std::string& environment = "") {
     fs::path err = folder / "stderr.txt";
-    std::string command = std::string("'") + SPELLDASH_BINARY_DIR + "/spelldash' " + arguments + " 2>'" +
-                          err.string() + "' >/dev/null";
+    std::string command = environment + (environment.empty() ? "" : " ") + "'" + SPELLDASH_BINARY_DIR +
+                          "/spelldash' " + arguments + " 2>'" + err.string() + "' >/dev/null";
     RunResult run;
     int status = std::system(command.c_str());
     run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

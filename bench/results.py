@@ -1,0 +1,95 @@
+#!/usr/bin/env python3
+"""Writes bench/RESULTS.md from the JSON results of bench/run: medians, goals, the machine."""
+import json, os, platform, subprocess, sys, datetime
+out, target = sys.argv[1], sys.argv[2]
+
+goals = {
+    "PipelineRunMidRace": ("one pipeline run, four runners mid-race", "under 20 us", lambda t, c: t < 20_000),
+    "HeadlessFrameMidRace": ("a whole headless frame mid-race", "", None),
+    "WholeRaceHeadless": ("a whole race simulated headless", "at least 2,000x real time",
+                          lambda t, c: c.get("sim_per_wall", 0) >= 2000),
+    "VocabularyLoadAndLookupSet": ("vocabulary load and lookup-set build", "under 20 ms", lambda t, c: t < 20e6),
+    "VocabularyLookup": ("one judged word", "under 1 us", lambda t, c: t < 1000),
+    "LaunchToMenuHeadless": ("launch to the menu taking taps, headless", "", None),
+    "LaunchToMenuWindowed": ("launch to the menu taking taps, in the window (Xvfb)", "under 400 ms",
+                             lambda t, c: t < 400e6),
+    "SessionStartToMenu": ("session start to the menu, in process", "", None),
+}
+
+def human(ns):
+    for unit, scale in (("s", 1e9), ("ms", 1e6), ("us", 1e3)):
+        if ns >= scale:
+            return f"{ns / scale:.3g} {unit}"
+    return f"{ns:.3g} ns"
+
+rows, errors = [], []
+for f in sorted(os.listdir(out)):
+    if not f.endswith(".json"):
+        continue
+    try:
+        data = json.load(open(os.path.join(out, f)))
+    except Exception:
+        continue
+    for b in data.get("benchmarks", []):
+        name = b.get("run_name", b["name"])
+        base = name.split("/")[0]
+        if b.get("error_occurred"):
+            if (base, b.get("error_message", "")) not in errors:
+                errors.append((base, b.get("error_message", "")))
+            continue
+        if b.get("aggregate_name") not in (None, "median"):
+            continue
+        scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b.get("time_unit", "ns")]
+        t = b["real_time"] * scale
+        counters = {k: v for k, v in b.items() if k in ("sim_per_wall", "game_seconds", "frames", "systems", "words")}
+        what, goal, check = goals.get(base, (name, "", None))
+        verdict = "" if check is None else ("met" if check(t, counters) else "MISSED")
+        extra = ", ".join(f"{k} {v:,.0f}" if v >= 100 else f"{k} {v:.3g}" for k, v in counters.items())
+        rows.append((base, what, human(t), extra, goal, verdict))
+
+def read(name):
+    try:
+        return open(os.path.join(out, name)).read().strip()
+    except OSError:
+        return ""
+
+peak = read("peak_kb").splitlines()[-1] if read("peak_kb") else ""
+try:
+    race_state = json.load(open(os.path.join(out, "race.json")))["GameData"]["State"]
+except Exception:
+    race_state = "no dump"
+if race_state != "Win":
+    errors.append(("peak memory", f"the windowed race did not reach its win screen (state {race_state})"))
+    peak = ""
+size = read("size_bytes")
+cpu = next((l.split(":", 1)[1].strip() for l in open("/proc/cpuinfo") if l.startswith("model name")), platform.processor())
+mem = next((l.split()[1] for l in open("/proc/meminfo") if l.startswith("MemTotal")), "0")
+try:
+    distro = next(l.split("=", 1)[1].strip().strip('"') for l in open("/etc/os-release") if l.startswith("PRETTY_NAME"))
+except (OSError, StopIteration):
+    distro = platform.system()
+load = os.getloadavg()
+
+lines = ["# Benchmark results", "",
+         "Written by `bench/run` (Release build, medians of 5 repetitions). Do not edit by hand.", "",
+         f"- Date: {datetime.datetime.utcnow():%Y-%m-%d %H:%M} UTC",
+         f"- Machine: {cpu}, {os.cpu_count()} hardware threads, {int(mem) // 1024} MiB memory",
+         f"- System: {distro}, kernel {platform.release()}; load average {load[0]:.1f} while measuring",
+         "- Window measurements: Xvfb with Mesa's software renderer (llvmpipe)", "",
+         "| measurement | median | figures | goal | |", "|---|---|---|---|---|"]
+for name, what, t, extra, goal, verdict in rows:
+    if name in goals:
+        lines.append(f"| {what} (`{name}`) | {t} | {extra} | {goal} | {verdict} |")
+    else:
+        lines.append(f"| `{what}` | {t} | {extra} | {goal} | {verdict} |")
+if peak:
+    mb = int(peak) / 1024
+    lines.append(f"| peak memory of a windowed race | {mb:.0f} MiB | | under 100 MB | {'met' if mb * 1.048576 < 100 else 'MISSED'} |")
+if size:
+    mb = int(size) / 1e6
+    lines.append(f"| executable plus assets | {mb:.1f} MB | | under 30 MB | {'met' if mb < 30 else 'MISSED'} |")
+if errors:
+    lines += ["", "Not measured:", ""]
+    lines += [f"- `{n}`: {m}" for n, m in errors]
+open(target, "w").write("\n".join(lines) + "\n")
+print("\n".join(lines))
