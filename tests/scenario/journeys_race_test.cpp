@@ -103,34 +103,51 @@ TEST(RaceJourneys, LevelsFollowOneAnotherAndTheMoneyAddsUp) {
     ExpectNoErrors(dump);
 }
 
-TEST(RaceJourneys, TheFourthRaceOffersTripleAwardTakenOrDeclined) {
-    // Three races behind the player: the next one is the fourth, and a first place earns the offer.
-    Race declined("race_x3_declined");
-    declined.Prepare(4, 3, 0);
-    json once = declined.Play("once", 1);
-    ASSERT_EQ(once["GameData"]["State"], "Win");
-    int award = once["GameData"]["Award"];
-    if (Place(once) != 1) {
-        GTEST_SKIP() << "the built-in player came " << Place(once) << ", no offer to take";
-    }
-    EXPECT_EQ(once["Progress"]["GameStartTimes"], 4);
-    EXPECT_EQ(once["Progress"]["Money"], award);
+namespace {
 
-    // The same race again, played on: declined, the award stays single; taken, it is tripled.
-    Race a("race_x3_no"), b("race_x3_yes");
-    a.Prepare(4, 3, 0);
-    b.Prepare(4, 3, 0);
-    json no = a.Play("no", 2);
+// Three races behind the player: the next one is the fourth, and a first place earns the offer.
+// Returns the award of that race, or -1 when the built-in player did not come first.
+int FourthRaceAward(const std::string& name) {
+    Race race(name);
+    race.Prepare(4, 3, 0);
+    json once = race.Play("once", 1);
+    EXPECT_EQ(once["GameData"]["State"], "Win");
+    EXPECT_EQ(once["Progress"]["GameStartTimes"], 4);
+    EXPECT_EQ(once["Progress"]["Money"], once["GameData"]["Award"]);
+    return Place(once) == 1 ? once["GameData"]["Award"].get<int>() : -1;
+}
+
+bool BuiltWithoutAdKey(const json& dump) {
+    for (const auto& line : dump["Log"]) {
+        if (line["Text"].get<std::string>().rfind("Ad kit: the app key", 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST(RaceJourneys, TheFourthRaceOfferDeclinedKeepsTheAwardSingle) {
+    int award = FourthRaceAward("race_x3_first_no");
+    ASSERT_GE(award, 0) << "the built-in player did not come first";
+    Race race("race_x3_no");
+    race.Prepare(4, 3, 0);
+    json no = race.Play("no", 2);
     EXPECT_EQ(no["Progress"]["Money"], award + no["GameData"]["Award"].get<int>());
     EXPECT_EQ(no["Progress"]["CurrentLevel"], 6);
-    bool adsOff = false;
-    for (const auto& line : no["Log"]) {
-        adsOff |= line["Text"].get<std::string>().rfind("Ad kit: the app key", 0) == 0;
-    }
-    if (adsOff) {
+    ExpectNoErrors(no);
+}
+
+TEST(RaceJourneys, TheFourthRaceOfferTakenTriplesTheAward) {
+    int award = FourthRaceAward("race_x3_first_yes");
+    ASSERT_GE(award, 0) << "the built-in player did not come first";
+    Race race("race_x3_yes");
+    race.Prepare(4, 3, 0);
+    json yes = race.Play("yes", 2, "--autoplay-x3");
+    if (BuiltWithoutAdKey(yes)) {
         GTEST_SKIP() << "this build has no ad app key, so no rewarded video can pay the x3 offer";
     }
-    json yes = b.Play("yes", 2, "--autoplay-x3");
     EXPECT_EQ(yes["Progress"]["Money"], 3 * award + yes["GameData"]["Award"].get<int>());
     EXPECT_EQ(yes["Progress"]["CurrentLevel"], 6);
     ExpectNoErrors(yes);
