@@ -241,11 +241,12 @@ game::MenuScreen& BuildMenu(GameObject& root) {
     GameObject& screen = Stretched(root, "MenuScreen");
     auto& menu = screen.AddComponent<game::MenuScreen>();
 
-    GameObject& title = Placed(screen, "Title", vec2(0.5f, 0.0f), vec2(700.0f, 200.0f), vec2(0.0f, 330.0f));
+    // The title hangs from a share of the height: under the corner buttons on a phone, high on a desktop.
+    GameObject& title = Placed(screen, "Title", vec2(0.5f, 0.22f), vec2(700.0f, 200.0f));
     title.AddComponent<game::Pulse>().Amount = 0.025f;
     auto& titleLabel = Text(title, "Spelldash", 132.0f, Gold, 0.5f);
     titleLabel.OutlineColor = {0.55f, 0.2f, 0.05f, 1.0f};
-    Text(Placed(screen, "Tagline", vec2(0.5f, 0.0f), vec2(700.0f, 80.0f), vec2(0.0f, 440.0f)),
+    Text(Placed(screen, "Tagline", vec2(0.5f, 0.22f), vec2(700.0f, 80.0f), vec2(0.0f, 110.0f)),
          "Make words. Win the race!", 48.0f, White, 0.4f);
 
     GameObject& money =
@@ -257,7 +258,7 @@ game::MenuScreen& BuildMenu(GameObject& root) {
     menu.SettingsButton = &RoundButton(screen, "SettingsButton", vec2(1.0f, 0.0f), vec2(-110.0f, 120.0f),
                                        "settings", "Settings", Blue);
     menu.SkinButton =
-        &RoundButton(screen, "SkinButton", vec2(1.0f, 0.0f), vec2(-110.0f, 330.0f), "star", "Skins", Purple);
+        &RoundButton(screen, "SkinButton", vec2(1.0f, 0.0f), vec2(-110.0f, 370.0f), "star", "Skins", Purple);
 
     menu.NormalStart = &StartHint(screen, "NormalStart", "Tap to start", true);
     menu.TutorialStart = &StartHint(screen, "TutorialStart", "Tap to start\nthe tutorial", false);
@@ -296,7 +297,7 @@ game::GameScreen& BuildGame(GameObject& root) {
     screen.SetActive(false);
     auto& game = screen.AddComponent<game::GameScreen>();
 
-    GameObject& countdown = Placed(screen, "CountDownLabel", vec2(0.5f, 0.42f), vec2(900.0f, 420.0f));
+    GameObject& countdown = Placed(screen, "CountDownLabel", vec2(0.5f, 0.3f), vec2(900.0f, 420.0f));
     countdown.SetActive(false);
     auto& count = Text(countdown, "", 330.0f, Gold, 0.5f);
     count.OutlineColor = {0.55f, 0.2f, 0.05f, 1.0f};
@@ -366,7 +367,7 @@ game::WinScreen& BuildWin(GameObject& root) {
 // ---- Skins --------------------------------------------------------------------------------------
 
 void BuildSkinButton(GameObject& root) {
-    root.AddComponent<engine::RectTransform>().SizeDelta = vec2(190.0f);
+    root.AddComponent<engine::RectTransform>().SizeDelta = vec2(160.0f);
     auto& skin = root.AddComponent<game::SkinButton>();
     Fill(root, RowColor, 40.0f, true);
     skin.Button = &root.AddComponent<engine::Button>();
@@ -374,22 +375,22 @@ void BuildSkinButton(GameObject& root) {
     GameObject& unlocked = Stretched(root, "UnlockedRoot");
     auto& icon = unlocked.AddComponent<engine::Image>();
     icon.RaycastTarget = false;
-    unlocked.GetComponent<engine::RectTransform>()->Stretch(18.0f, 18.0f, 18.0f, 18.0f);
+    unlocked.GetComponent<engine::RectTransform>()->Stretch(14.0f, 14.0f, 14.0f, 14.0f);
     skin.UnlockedRoot = &unlocked;
 
     GameObject& locked = Stretched(root, "LockedRoot");
     locked.SetActive(false);
     Fill(locked, vec4(0.5f, 0.53f, 0.66f, 1.0f), 40.0f, false, false);
-    auto& shade = Placed(locked, "Shade", vec2(0.5f), vec2(150.0f)).AddComponent<engine::Image>();
+    auto& shade = Placed(locked, "Shade", vec2(0.5f), vec2(132.0f)).AddComponent<engine::Image>();
     shade.RaycastTarget = false;
     shade.Color = vec4(0.16f, 0.18f, 0.32f, 0.75f);
-    Icon(locked, "Lock", "lock", vec2(0.5f), vec2(96.0f));
+    Icon(locked, "Lock", "lock", vec2(0.5f), vec2(80.0f));
     skin.LockedRoot = &locked;
     // Both the owned face and the darkened locked face show the skin's picture.
     skin.Icon = {engine::Ref<engine::Image>(&icon), engine::Ref<engine::Image>(&shade)};
 
     GameObject& selected =
-        Placed(root, "Selected", vec2(1.0f, 0.0f), vec2(74.0f), vec2(-16.0f, 16.0f), vec2(0.5f));
+        Placed(root, "Selected", vec2(1.0f, 0.0f), vec2(64.0f), vec2(-14.0f, 14.0f), vec2(0.5f));
     selected.SetActive(false);
     Fill(selected, Green, 37.0f, false, false);
     Icon(selected, "Check", "check", vec2(0.5f), vec2(48.0f));
@@ -421,9 +422,10 @@ game::SkinScreen& BuildSkins(GameObject& root) {
     GameObject& grid =
         Placed(panel, "Root", vec2(0.5f, 0.0f), vec2(880.0f, 620.0f), vec2(0.0f, 260.0f), vec2(0.5f, 0.0f));
     auto& layout = grid.AddComponent<engine::GridLayoutGroup>();
-    layout.CellSize = vec2(190.0f);
-    layout.Spacing = vec2(26.0f, 20.0f);
-    layout.Columns = 4;
+    // Five to a row keeps three rows of skins inside the panel.
+    layout.CellSize = vec2(160.0f);
+    layout.Spacing = vec2(20.0f, 20.0f);
+    layout.Columns = 5;
     skins.Root = &grid.GetTransform();
     skins.SkinButtonTemplate = engine::Templates::Find("SkinButton");
 
