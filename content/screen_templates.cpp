@@ -352,8 +352,9 @@ game::WinScreen& BuildWin(GameObject& root) {
 
     ButtonLook next;
     next.Color = Blue;
-    win.NextLevelButton = &Button(panel, "NextLevelButton", vec2(0.5f, 1.0f), vec2(600.0f, 160.0f),
-                                  vec2(0.0f, -110.0f), "Next level", next);
+    // The way on takes the offer's place when there is no offer, right under the award.
+    win.NextLevelButton = &Button(panel, "NextLevelButton", vec2(0.5f, 1.0f), vec2(640.0f, 160.0f),
+                                  vec2(0.0f, -250.0f), "Next level", next);
     // Declining is deliberately quiet: a text button under the offer.
     GameObject& noThanks =
         Placed(panel, "NoThanksButton", vec2(0.5f, 1.0f), vec2(460.0f, 110.0f), vec2(0.0f, -90.0f));
@@ -405,14 +406,15 @@ game::SkinScreen& BuildSkins(GameObject& root) {
     screen.SetActive(false);
     auto& skins = screen.AddComponent<game::SkinScreen>();
     AddBackdrop(screen);
-    GameObject& panel = CenterPanel(screen, vec2(960.0f, 990.0f));
+    // Short enough that the ribbon above it stays on a landscape screen.
+    GameObject& panel = CenterPanel(screen, vec2(960.0f, 940.0f));
     Ribbon(panel, "Skins", Purple);
 
     ButtonLook back;
     back.Color = Orange;
     back.FontSize = 56.0f;
     skins.BackButton = &Button(panel, "BackButton", vec2(0.0f, 1.0f), vec2(250.0f, 130.0f),
-                               vec2(175.0f, -100.0f), "Back", back);
+                               vec2(175.0f, -95.0f), "Back", back);
 
     GameObject& money =
         Placed(panel, "Money", vec2(0.5f, 0.0f), vec2(420.0f, 100.0f), vec2(0.0f, 140.0f), vec2(0.5f, 0.0f));
@@ -420,7 +422,7 @@ game::SkinScreen& BuildSkins(GameObject& root) {
     skins.Amount = &Text(Stretched(money, "Amount"), "<sprite=0>0", 62.0f, Ink);
 
     GameObject& grid =
-        Placed(panel, "Root", vec2(0.5f, 0.0f), vec2(880.0f, 620.0f), vec2(0.0f, 260.0f), vec2(0.5f, 0.0f));
+        Placed(panel, "Root", vec2(0.5f, 0.0f), vec2(880.0f, 520.0f), vec2(0.0f, 248.0f), vec2(0.5f, 0.0f));
     auto& layout = grid.AddComponent<engine::GridLayoutGroup>();
     // Five to a row keeps three rows of skins inside the panel.
     layout.CellSize = vec2(160.0f);
@@ -433,7 +435,7 @@ game::SkinScreen& BuildSkins(GameObject& root) {
     unlock.Color = Green;
     unlock.FontSize = 64.0f;
     engine::Button& unlockButton = Button(panel, "UnlockButton", vec2(1.0f, 1.0f), vec2(560.0f, 150.0f),
-                                          vec2(-320.0f, -100.0f), "", unlock);
+                                          vec2(-320.0f, -95.0f), "", unlock);
     auto& caption = Text(Placed(unlockButton.GetGameObject(), "Label", vec2(0.0f, 0.5f), vec2(300.0f, 150.0f),
                                 vec2(50.0f, 0.0f), vec2(0.0f, 0.5f)),
                          "Unlock", 64.0f, White, 0.32f);
