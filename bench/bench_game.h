@@ -29,6 +29,8 @@ public:
     /// A fresh data folder each time: every game starts as a first-time player's.
     explicit HeadlessGame(uint64_t seed = 7, float skill = 0.7f) {
         engine::Log::SetEcho(false);
+        // The last game's level record must not answer for this one before its first level starts.
+        engine::Services::Clear<game::GameData>();
         _data = std::filesystem::temp_directory_path() /
                 ("spelldash_bench_" + std::to_string(::getpid()) + "_" + std::to_string(seed));
         std::filesystem::remove_all(_data);
