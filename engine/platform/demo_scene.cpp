@@ -250,7 +250,7 @@ DemoScene DemoScene::Build() {
 
     // A standings board down the left side: a coloured dot, the place and the runner's share.
     GameObject& board = GameObject::Create("Standings", &canvasObject.GetTransform());
-    board.AddComponent<RectTransform>().Place({0.0f, 0.0f}, {330.0f, 300.0f}, {40.0f, 200.0f}, {0.0f, 0.0f});
+    board.AddComponent<RectTransform>().Place({0.0f, 0.0f}, {330.0f, 300.0f}, {40.0f, 1180.0f}, {0.0f, 0.0f});
     auto& boardImage = board.AddComponent<Image>();
     boardImage.Color = {1.0f, 1.0f, 1.0f, 0.55f};
     boardImage.CornerRadius = 36.0f;

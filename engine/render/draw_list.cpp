@@ -59,6 +59,10 @@ void DrawList::Submit(RenderDevice& device, glm::vec3 cameraPosition, glm::vec3 
             }
             return x.Depth > y.Depth;
         }
+        // Opaque draws go front to back, so the depth test skips what is hidden behind them.
+        if (x.Depth != y.Depth) {
+            return x.Depth < y.Depth;
+        }
         return x.Order < y.Order;
     });
     for (size_t index : _order) {

@@ -8,7 +8,7 @@
 
 namespace engine {
 
-/// The draws of one camera pass. Opaque draws go first in the order they were added; blended draws
+/// The draws of one camera pass. Opaque draws go first, nearest to the camera first; blended draws
 /// follow, farthest from the camera first, so that sprites, lines and text blend over what is behind
 /// them. Generated geometry (sprites, lines, text) is kept in the list's own vertex arrays.
 class DrawList {

@@ -18,6 +18,10 @@ namespace {
 constexpr const char* DesktopHeader = "#version 330 core\n";
 constexpr const char* GlesHeader = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
 
+// One source for every variant; each program is built with one of LIT, TEXT or neither (unlit) and
+// optionally TEXTURED and FOG defined. Lighting is worked out per vertex (the meshes are low-poly and their
+// faces flat, so it looks the same) and fog per pixel; software renderers spend most of a frame in
+// the fragment shader, so it does as little as possible and never discards (early depth stays on).
 constexpr const char* VertexSource = R"(
 in vec3 aPosition;
 in vec3 aNormal;
@@ -26,77 +30,78 @@ in vec4 aColor;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
-out vec3 vWorld;
-out vec3 vNormal;
+uniform vec3 uCameraPosition;
+uniform vec2 uUvScale;
+#ifdef LIT
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec3 vLightFront;
+out vec3 vLightBack;
+// Hemisphere ambient (sky above, a darker ground below) plus a wrapped diffuse term keeps shadowed
+// sides readable and soft.
+vec3 Light(vec3 n) {
+    vec3 ambient = mix(uAmbient * 0.55, uAmbient, n.y * 0.5 + 0.5);
+    float diffuse = max(dot(n, -uLightDirection) * 0.8 + 0.2, 0.0);
+    return ambient + uLightColor * diffuse;
+}
+#endif
+out vec3 vEye;
 out vec2 vUv;
 out vec4 vColor;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
-    vUv = aUv;
+    vEye = world.xyz - uCameraPosition;
+    vUv = aUv * uUvScale;
     vColor = aColor;
+#ifdef LIT
+    vec3 n = normalize(uNormalMatrix * aNormal);
+    vLightFront = Light(n);
+    vLightBack = Light(-n);
+#endif
     gl_Position = uViewProjection * world;
 }
 )";
 
 constexpr const char* FragmentSource = R"(
-in vec3 vWorld;
-in vec3 vNormal;
+in vec3 vEye;
 in vec2 vUv;
 in vec4 vColor;
+#ifdef LIT
+in vec3 vLightFront;
+in vec3 vLightBack;
+#endif
 uniform sampler2D uTexture;
 uniform vec4 uColor;
-uniform int uMode;
-uniform vec2 uUvScale;
-uniform vec3 uLightDirection;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform int uFog;
 uniform vec4 uFogColor;
+// Fog from x to y world units.
 uniform vec2 uFogRange;
-uniform vec3 uCameraPosition;
+#ifdef TEXT
 uniform vec4 uOutlineColor;
 uniform float uOutlineWidth;
+#endif
 out vec4 fragColor;
 void main() {
-    vec4 base = uColor * vColor;
-    vec4 texel = texture(uTexture, vUv * uUvScale);
-    vec4 color;
-    if (uMode == 2) {
-        float d = texel.a;
-        float w = max(fwidth(d) * 0.75, 0.002);
-        float fill = smoothstep(0.5 - w, 0.5 + w, d);
-        if (uOutlineWidth > 0.0) {
-            float edge = 0.5 - uOutlineWidth;
-            float outer = smoothstep(edge - w, edge + w, d);
-            vec3 rgb = mix(uOutlineColor.rgb, base.rgb, fill);
-            color = vec4(rgb, max(fill, outer * uOutlineColor.a) * base.a);
-        } else {
-            color = vec4(base.rgb, base.a * fill);
-        }
-    } else {
-        color = base * texel;
-        if (uMode == 0) {
-            vec3 n = normalize(vNormal);
-            if (!gl_FrontFacing) {
-                n = -n;
-            }
-            // Hemisphere ambient (sky above, a darker ground below) plus a wrapped diffuse term keeps
-            // shadowed sides readable and soft.
-            vec3 ambient = mix(uAmbient * 0.55, uAmbient, n.y * 0.5 + 0.5);
-            float diffuse = max(dot(n, -uLightDirection) * 0.8 + 0.2, 0.0);
-            color.rgb *= ambient + uLightColor * diffuse;
-        }
-    }
-    if (color.a < 0.004) {
-        discard;
-    }
-    if (uFog == 1) {
-        float dist = length(vWorld - uCameraPosition);
-        float f = clamp((uFogRange.y - dist) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-        color.rgb = mix(uFogColor.rgb, color.rgb, f);
-    }
+    vec4 color = uColor * vColor;
+#ifdef TEXT
+    float d = texture(uTexture, vUv).a;
+    float w = max(fwidth(d) * 0.75, 0.002);
+    float fill = smoothstep(0.5 - w, 0.5 + w, d);
+    float edge = 0.5 - uOutlineWidth;
+    float outer = uOutlineWidth > 0.0 ? smoothstep(edge - w, edge + w, d) * uOutlineColor.a : 0.0;
+    color = vec4(mix(uOutlineColor.rgb, color.rgb, fill), max(fill, outer) * color.a);
+#else
+#ifdef TEXTURED
+    color *= texture(uTexture, vUv);
+#endif
+#ifdef LIT
+    color.rgb *= gl_FrontFacing ? vLightFront : vLightBack;
+#endif
+#endif
+#ifdef FOG
+    float f = clamp((uFogRange.y - length(vEye)) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+    color.rgb = mix(uFogColor.rgb, color.rgb, f);
+#endif
     fragColor = color;
 }
 )";
@@ -164,11 +169,27 @@ GLuint Compile(GLenum kind, const std::string& source, std::string* error) {
     return shader;
 }
 
+/// One linked variant of the shader with its uniform locations.
+struct Program {
+    GLuint Id = 0;
+    GLint Model = -1, ViewProjection = -1, NormalMatrix = -1, Color = -1, UvScale = -1;
+    GLint LightDirection = -1, LightColor = -1, Ambient = -1, FogColor = -1, FogRange = -1;
+    GLint CameraPosition = -1, OutlineColor = -1, OutlineWidth = -1;
+    /// The view uniforms are those of the current pass.
+    uint64_t ViewVersion = 0;
+};
+
+enum class Variant { Lit, LitTextured, Unlit, Text, Count };
+
 class GlDevice final : public RenderDevice {
 public:
     ~GlDevice() override {
         *_alive = false;
-        glDeleteProgram(_program);
+        for (auto& variant : _programs) {
+            for (auto& program : variant) {
+                glDeleteProgram(program.Id);
+            }
+        }
         glDeleteVertexArrays(1, &_dynamicVao);
         glDeleteBuffers(1, &_dynamicVbo);
         glDeleteBuffers(1, &_dynamicIbo);
@@ -176,52 +197,16 @@ public:
 
     bool Init(bool gles, std::string* error) {
         const std::string header = gles ? GlesHeader : DesktopHeader;
-        GLuint vs = Compile(GL_VERTEX_SHADER, header + VertexSource, error);
-        if (vs == 0) {
-            return false;
+        const char* defines[] = {"#define LIT\n", "#define LIT\n#define TEXTURED\n", "#define TEXTURED\n",
+                                 "#define TEXT\n"};
+        for (int i = 0; i < static_cast<int>(Variant::Count); ++i) {
+            for (int fog = 0; fog < 2; ++fog) {
+                if (!Build(_programs[i][fog], header + defines[i] + (fog == 1 ? "#define FOG\n" : ""),
+                           error)) {
+                    return false;
+                }
+            }
         }
-        GLuint fs = Compile(GL_FRAGMENT_SHADER, header + FragmentSource, error);
-        if (fs == 0) {
-            glDeleteShader(vs);
-            return false;
-        }
-        _program = glCreateProgram();
-        glAttachShader(_program, vs);
-        glAttachShader(_program, fs);
-        glBindAttribLocation(_program, PositionAttr, "aPosition");
-        glBindAttribLocation(_program, NormalAttr, "aNormal");
-        glBindAttribLocation(_program, UvAttr, "aUv");
-        glBindAttribLocation(_program, ColorAttr, "aColor");
-        glLinkProgram(_program);
-        glDeleteShader(vs);
-        glDeleteShader(fs);
-        GLint ok = 0;
-        glGetProgramiv(_program, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            char log[2048] = {};
-            glGetProgramInfoLog(_program, sizeof(log), nullptr, log);
-            *error = std::string("shader link: ") + log;
-            return false;
-        }
-        glUseProgram(_program);
-        auto loc = [&](const char* name) { return glGetUniformLocation(_program, name); };
-        _uModel = loc("uModel");
-        _uViewProjection = loc("uViewProjection");
-        _uNormalMatrix = loc("uNormalMatrix");
-        _uColor = loc("uColor");
-        _uMode = loc("uMode");
-        _uUvScale = loc("uUvScale");
-        _uLightDirection = loc("uLightDirection");
-        _uLightColor = loc("uLightColor");
-        _uAmbient = loc("uAmbient");
-        _uFog = loc("uFog");
-        _uFogColor = loc("uFogColor");
-        _uFogRange = loc("uFogRange");
-        _uCameraPosition = loc("uCameraPosition");
-        _uOutlineColor = loc("uOutlineColor");
-        _uOutlineWidth = loc("uOutlineWidth");
-        glUniform1i(loc("uTexture"), 0);
-
         glGenVertexArrays(1, &_dynamicVao);
         glGenBuffers(1, &_dynamicVbo);
         glGenBuffers(1, &_dynamicIbo);
@@ -244,7 +229,7 @@ public:
         _stats = {};
         _size = size;
         glViewport(0, 0, size.x, size.y);
-        glUseProgram(_program);
+        _current = nullptr;
         glDepthMask(GL_TRUE);
         _depthWrite = true;
         // The scene's view is mirrored in z (see Camera::ViewMatrix), which turns outside faces clockwise.
@@ -270,15 +255,9 @@ public:
     }
 
     void SetView(const ViewState& view) override {
-        glm::mat4 vp = view.Projection * view.View;
-        glUniformMatrix4fv(_uViewProjection, 1, GL_FALSE, glm::value_ptr(vp));
-        glUniform3fv(_uLightDirection, 1, glm::value_ptr(view.LightDirection));
-        glUniform3fv(_uLightColor, 1, glm::value_ptr(view.LightColor));
-        glUniform3fv(_uAmbient, 1, glm::value_ptr(view.Ambient));
-        glUniform4fv(_uFogColor, 1, glm::value_ptr(view.FogColor));
-        glUniform2f(_uFogRange, view.FogStart, view.FogEnd);
-        glUniform3fv(_uCameraPosition, 1, glm::value_ptr(view.CameraPosition));
-        _fogEnabled = view.FogEnabled;
+        _view = view;
+        ++_viewVersion;
+        _current = nullptr;  // the next draw uploads the view to its program
     }
 
     void DrawMesh(Mesh& mesh, int subMesh, const DrawState& state) override {
@@ -389,9 +368,12 @@ private:
             const GLint wrap = texture.Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-            if (texture.Smooth) {
+            if (texture.Smooth && texture.Mipmaps) {
                 glGenerateMipmap(GL_TEXTURE_2D);
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            } else if (texture.Smooth) {
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             } else {
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -402,20 +384,98 @@ private:
         return gpu->Id;
     }
 
+    bool Build(Program& p, const std::string& header, std::string* error) {
+        GLuint vs = Compile(GL_VERTEX_SHADER, header + VertexSource, error);
+        if (vs == 0) {
+            return false;
+        }
+        GLuint fs = Compile(GL_FRAGMENT_SHADER, header + FragmentSource, error);
+        if (fs == 0) {
+            glDeleteShader(vs);
+            return false;
+        }
+        p.Id = glCreateProgram();
+        glAttachShader(p.Id, vs);
+        glAttachShader(p.Id, fs);
+        glBindAttribLocation(p.Id, PositionAttr, "aPosition");
+        glBindAttribLocation(p.Id, NormalAttr, "aNormal");
+        glBindAttribLocation(p.Id, UvAttr, "aUv");
+        glBindAttribLocation(p.Id, ColorAttr, "aColor");
+        glLinkProgram(p.Id);
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+        GLint ok = 0;
+        glGetProgramiv(p.Id, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            char log[2048] = {};
+            glGetProgramInfoLog(p.Id, sizeof(log), nullptr, log);
+            *error = std::string("shader link: ") + log;
+            return false;
+        }
+        glUseProgram(p.Id);
+        auto loc = [&](const char* name) { return glGetUniformLocation(p.Id, name); };
+        p.Model = loc("uModel");
+        p.ViewProjection = loc("uViewProjection");
+        p.NormalMatrix = loc("uNormalMatrix");
+        p.Color = loc("uColor");
+        p.UvScale = loc("uUvScale");
+        p.LightDirection = loc("uLightDirection");
+        p.LightColor = loc("uLightColor");
+        p.Ambient = loc("uAmbient");
+        p.FogColor = loc("uFogColor");
+        p.FogRange = loc("uFogRange");
+        p.CameraPosition = loc("uCameraPosition");
+        p.OutlineColor = loc("uOutlineColor");
+        p.OutlineWidth = loc("uOutlineWidth");
+        glUniform1i(loc("uTexture"), 0);
+        return true;
+    }
+
+    /// Makes the program current with this pass's view, light and fog.
+    Program& Use(Variant variant, bool fog) {
+        Program& p = _programs[static_cast<int>(variant)][fog && _view.FogEnabled ? 1 : 0];
+        if (_current != &p) {
+            glUseProgram(p.Id);
+            _current = &p;
+        }
+        if (p.ViewVersion != _viewVersion) {
+            const glm::mat4 vp = _view.Projection * _view.View;
+            glUniformMatrix4fv(p.ViewProjection, 1, GL_FALSE, glm::value_ptr(vp));
+            glUniform3fv(p.CameraPosition, 1, glm::value_ptr(_view.CameraPosition));
+            if (p.FogRange >= 0) {
+                glUniform4fv(p.FogColor, 1, glm::value_ptr(_view.FogColor));
+                glUniform2f(p.FogRange, _view.FogStart, std::max(_view.FogEnd, _view.FogStart + 0.001f));
+            }
+            if (p.LightDirection >= 0) {
+                glUniform3fv(p.LightDirection, 1, glm::value_ptr(_view.LightDirection));
+                glUniform3fv(p.LightColor, 1, glm::value_ptr(_view.LightColor));
+                glUniform3fv(p.Ambient, 1, glm::value_ptr(_view.Ambient));
+            }
+            p.ViewVersion = _viewVersion;
+        }
+        return p;
+    }
+
     void Apply(const DrawState& s) {
-        const Texture& texture = s.Texture != nullptr ? *s.Texture : *_white;
-        Bind(texture);
-        glUniformMatrix4fv(_uModel, 1, GL_FALSE, glm::value_ptr(s.Model));
-        glm::mat3 normal = glm::inverseTranspose(glm::mat3(s.Model));
-        glUniformMatrix3fv(_uNormalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
-        glUniform4fv(_uColor, 1, glm::value_ptr(s.Color));
-        glUniform1i(_uMode, static_cast<int>(s.Mode == ShadeMode::Lit     ? 0
-                                             : s.Mode == ShadeMode::Unlit ? 1
-                                                                          : 2));
-        glUniform2fv(_uUvScale, 1, glm::value_ptr(s.UvScale));
-        glUniform1i(_uFog, s.Fog && _fogEnabled ? 1 : 0);
-        glUniform4fv(_uOutlineColor, 1, glm::value_ptr(s.OutlineColor));
-        glUniform1f(_uOutlineWidth, s.OutlineWidth);
+        const bool textured = s.Texture != nullptr;
+        const Variant variant = s.Mode == ShadeMode::Text  ? Variant::Text
+                                : s.Mode == ShadeMode::Lit ? (textured ? Variant::LitTextured : Variant::Lit)
+                                                           : Variant::Unlit;
+        Program& p = Use(variant, s.Fog);
+        if (variant != Variant::Lit) {
+            Bind(textured ? *s.Texture : *_white);
+        }
+        glUniformMatrix4fv(p.Model, 1, GL_FALSE, glm::value_ptr(s.Model));
+        if (p.NormalMatrix >= 0) {
+            const glm::mat3 normal = glm::inverseTranspose(glm::mat3(s.Model));
+            glUniformMatrix3fv(p.NormalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
+        }
+        glUniform4fv(p.Color, 1, glm::value_ptr(s.Color));
+        glUniform2fv(p.UvScale, 1, glm::value_ptr(s.UvScale));
+        if (p.OutlineColor >= 0) {
+            glUniform4fv(p.OutlineColor, 1, glm::value_ptr(s.OutlineColor));
+            glUniform1f(p.OutlineWidth, s.OutlineWidth);
+        }
         Toggle(GL_BLEND, s.Blend, _blend);
         if (s.Blend) {
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -440,15 +500,14 @@ private:
     }
 
     Alive _alive = std::make_shared<bool>(true);
-    GLuint _program = 0;
-    GLint _uModel = -1, _uViewProjection = -1, _uNormalMatrix = -1, _uColor = -1, _uMode = -1, _uUvScale = -1;
-    GLint _uLightDirection = -1, _uLightColor = -1, _uAmbient = -1, _uFog = -1, _uFogColor = -1,
-          _uFogRange = -1;
-    GLint _uCameraPosition = -1, _uOutlineColor = -1, _uOutlineWidth = -1;
+    /// Every variant without fog [0] and with it [1].
+    Program _programs[static_cast<int>(Variant::Count)][2];
+    Program* _current = nullptr;
+    ViewState _view;
+    uint64_t _viewVersion = 1;
     GLuint _dynamicVao = 0, _dynamicVbo = 0, _dynamicIbo = 0;
     std::shared_ptr<Texture> _white;
     glm::ivec2 _size{0};
-    bool _fogEnabled = false;
     bool _depthWrite = true;
     int _blend = -1, _depthTest = -1, _cull = -1;
 };

@@ -26,6 +26,8 @@ std::shared_ptr<Texture> MakeDisc(float softness) {
     }
     auto texture = Texture::FromPixels(n, n, std::move(px));
     texture->Smooth = true;
+    // Drawn as UI corners at about their own size.
+    texture->Mipmaps = false;
     return texture;
 }
 

@@ -18,8 +18,11 @@ public:
     int Width = 0;
     int Height = 0;
     std::vector<uint8_t> Pixels;
-    /// Linear filtering with mipmaps when true, nearest when false.
+    /// Linear filtering when true, nearest when false.
     bool Smooth = true;
+    /// Smooth textures drawn much smaller than their size (sprites far away) want mipmaps; those
+    /// always drawn near their own size (UI shapes) are cheaper without.
+    bool Mipmaps = true;
     /// Repeat outside 0..1 when true (road stripes), clamp otherwise.
     bool Repeat = false;
 
