@@ -23,6 +23,7 @@
 #include "game/core/game_data.h"
 #include "game/core/helper.h"
 #include "game/persistence/progress.h"
+#include "game/screens/development_build.h"
 #include "game/screens/ui.h"
 
 namespace game::testing {
@@ -41,6 +42,9 @@ protected:
         Progress::Reload();
         engine::Audio::SetMasterVolume(1.0f);
         content::RegisterTemplates();
+        // Screens are tested as a player's release build shows them, whatever this build's type;
+        // a test that wants the developer aids asks for them.
+        SetDevelopmentBuild(false);
 
         configuration = std::make_shared<Configuration>();
         configuration->UI = engine::Templates::Find("UI");
