@@ -70,15 +70,21 @@ def rounded(values, digits=2):
     return [round(v, digits) for v in values]
 
 
+# Track lengths in the table are scaled by this: at the configured Speed a player who makes the doors'
+# words at a normal pace finishes an ordinary race in 60 to 120 seconds.
+LENGTH_SCALE = 1.35
+
+
 def centre_line(level):
     """Control points of the centre line, one every 15 units along the level."""
     amplitude, wavelength, hill, hillWave = level["shape"]
+    length = level["length"] * (1.0 if level.get("tutorial") else LENGTH_SCALE)
     points = []
-    steps = int(level["length"] / 15) + 1
+    steps = int(length / 15) + 1
     for k in range(steps + 1):
-        z = k * level["length"] / steps
+        z = k * length / steps
         # Start and end straight so the start line and the podiums sit square.
-        fade = min(1.0, z / 30.0, (level["length"] - z) / 30.0)
+        fade = min(1.0, z / 30.0, (length - z) / 30.0)
         fade = max(0.0, fade)
         x = amplitude * math.sin(2 * math.pi * z / wavelength) * fade
         y = hill * (0.5 - 0.5 * math.cos(2 * math.pi * z / hillWave)) * fade
