@@ -57,7 +57,7 @@ bool Settings::FlushIfDirty() {
 }
 
 fs::path Settings::DefaultFolderFor(const char* xdgDataHome, const char* home, const char* appData) {
-    // The base directory specification says a relative XDG_DATA_HOME is invalid and must be ignored.
+    // By the XDG base directory rules a relative XDG_DATA_HOME is invalid and must be ignored.
     if (Given(xdgDataHome) && fs::path(xdgDataHome).is_absolute()) {
         return fs::path(xdgDataHome) / "spelldash";
     }
