@@ -32,12 +32,22 @@ const char* ToString(LogLevel level) {
     return "?";
 }
 
-void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
-void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
-void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
-void Log::Exception(const std::exception& e) { Write(LogLevel::Exception, e.what()); }
+void Log::Info(std::string_view text) {
+    Write(LogLevel::Info, text);
+}
+void Log::Warning(std::string_view text) {
+    Write(LogLevel::Warning, text);
+}
+void Log::Error(std::string_view text) {
+    Write(LogLevel::Error, text);
+}
+void Log::Exception(const std::exception& e) {
+    Write(LogLevel::Exception, e.what());
+}
 
-const std::vector<LogLine>& Log::Lines() { return State().lines; }
+const std::vector<LogLine>& Log::Lines() {
+    return State().lines;
+}
 
 bool Log::Contains(std::string_view text, LogLevel level) {
     for (const auto& line : State().lines) {
@@ -57,9 +67,15 @@ bool Log::Contains(std::string_view text) {
     return false;
 }
 
-void Log::ClearCapture() { State().lines.clear(); }
-void Log::SetEcho(bool echo) { State().echo = echo; }
-void Log::SetCaptureLimit(size_t limit) { State().limit = limit; }
+void Log::ClearCapture() {
+    State().lines.clear();
+}
+void Log::SetEcho(bool echo) {
+    State().echo = echo;
+}
+void Log::SetCaptureLimit(size_t limit) {
+    State().limit = limit;
+}
 
 void Log::Write(LogLevel level, std::string_view text) {
     auto& state = State();
@@ -70,7 +86,8 @@ void Log::Write(LogLevel level, std::string_view text) {
         return;
     }
     if (state.lines.size() >= state.limit) {
-        state.lines.erase(state.lines.begin(), state.lines.begin() + static_cast<long>(state.lines.size() / 2));
+        state.lines.erase(state.lines.begin(),
+                          state.lines.begin() + static_cast<long>(state.lines.size() / 2));
     }
     state.lines.push_back({level, std::string(text)});
 }

@@ -13,7 +13,8 @@ uint64_t NextId() {
 
 Object::Object() : _id(NextId()), _life(std::make_shared<detail::Life>()) {}
 
-Object::Object(const Object& other) : Name(other.Name), _id(NextId()), _life(std::make_shared<detail::Life>()) {}
+Object::Object(const Object& other)
+    : Name(other.Name), _id(NextId()), _life(std::make_shared<detail::Life>()) {}
 
 Object& Object::operator=(const Object& other) {
     // Assignment copies values, never identity.
@@ -21,6 +22,8 @@ Object& Object::operator=(const Object& other) {
     return *this;
 }
 
-Object::~Object() { _life->Alive = false; }
+Object::~Object() {
+    _life->Alive = false;
+}
 
 }  // namespace engine

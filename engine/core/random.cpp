@@ -40,9 +40,13 @@ Generator& Gen() {
 }
 }  // namespace
 
-void Random::Seed(uint64_t seed) { Gen().Reseed(seed); }
+void Random::Seed(uint64_t seed) {
+    Gen().Reseed(seed);
+}
 
-uint64_t Random::NextBits() { return Gen().Next(); }
+uint64_t Random::NextBits() {
+    return Gen().Next();
+}
 
 int Random::Range(int lo, int hi) {
     if (hi <= lo) {
@@ -60,6 +64,8 @@ float Random::Value() {
     return static_cast<float>(bits) / static_cast<float>((1u << 24) - 1);
 }
 
-float Random::Range(float lo, float hi) { return lo + (hi - lo) * Value(); }
+float Random::Range(float lo, float hi) {
+    return lo + (hi - lo) * Value();
+}
 
 }  // namespace engine

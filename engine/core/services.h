@@ -18,7 +18,8 @@ public:
     /// Registers a non-owned object; it stays registered while it is alive. Null unregisters.
     template <class T>
     static void Set(T* obj) {
-        static_assert(std::is_base_of_v<Object, T>, "Set(T*) needs an Object; hand plain records over as shared_ptr");
+        static_assert(std::is_base_of_v<Object, T>,
+                      "Set(T*) needs an Object; hand plain records over as shared_ptr");
         if (obj == nullptr) {
             Clear<T>();
             return;

@@ -24,15 +24,33 @@ Clocks& State() {
 constexpr float MaxFrameDelta = 0.1f;
 }  // namespace
 
-float Time::DeltaTime() { return State().delta; }
-float Time::UnscaledDeltaTime() { return State().unscaledDelta; }
-double Time::GameTime() { return State().gameTime; }
-double Time::RealtimeSinceStartup() { return State().realTime; }
-float Time::TimeScale() { return State().scale; }
-void Time::SetTimeScale(float scale) { State().scale = std::max(0.0f, scale); }
-long Time::FrameCount() { return State().frame; }
-void Time::SetFixedStep(std::optional<float> step) { State().fixedStep = step; }
-std::optional<float> Time::FixedStep() { return State().fixedStep; }
+float Time::DeltaTime() {
+    return State().delta;
+}
+float Time::UnscaledDeltaTime() {
+    return State().unscaledDelta;
+}
+double Time::GameTime() {
+    return State().gameTime;
+}
+double Time::RealtimeSinceStartup() {
+    return State().realTime;
+}
+float Time::TimeScale() {
+    return State().scale;
+}
+void Time::SetTimeScale(float scale) {
+    State().scale = std::max(0.0f, scale);
+}
+long Time::FrameCount() {
+    return State().frame;
+}
+void Time::SetFixedStep(std::optional<float> step) {
+    State().fixedStep = step;
+}
+std::optional<float> Time::FixedStep() {
+    return State().fixedStep;
+}
 
 void Time::Advance(float wallDelta) {
     auto& c = State();

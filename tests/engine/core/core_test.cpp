@@ -94,7 +94,8 @@ TEST(Services, SceneObjectCountsAsRegisteredOnlyWhileAlive) {
 TEST(Random, SameSeedSameSequenceAndBoundsHold) {
     Random::Seed(42);
     std::vector<int> first;
-    for (int i = 0; i < 100; ++i) first.push_back(Random::Range(0, 4));
+    for (int i = 0; i < 100; ++i)
+        first.push_back(Random::Range(0, 4));
     Random::Seed(42);
     std::set<int> seen;
     for (int i = 0; i < 100; ++i) {
