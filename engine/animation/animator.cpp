@@ -124,11 +124,11 @@ void Animator::Bind() {
     _previous = -1;
     _fadeDuration = 0.0f;
     if (Controller && !Controller->States().empty()) {
-        Start(0);
+        EnterState(0);
     }
 }
 
-void Animator::Start(int state) {
+void Animator::EnterState(int state) {
     _current = state;
     _time = 0.0f;
 }
@@ -235,7 +235,7 @@ void Animator::Take(const AnimatorTransition& transition) {
     _previousTime = _time;
     _fadeTime = 0.0f;
     _fadeDuration = std::max(0.0f, transition.Duration);
-    Start(transition.To);
+    EnterState(transition.To);
 }
 
 float Animator::ClipTime(int state, float time) const {

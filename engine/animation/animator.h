@@ -136,7 +136,7 @@ protected:
 
 private:
     void Bind();
-    void Start(int state);
+    void EnterState(int state);
     bool Holds(const AnimatorTransition& transition) const;
     void Take(const AnimatorTransition& transition);
     float ClipTime(int state, float time) const;

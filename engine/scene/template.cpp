@@ -36,8 +36,9 @@ void CopyTree(const GameObject& source, GameObject& copy) {
         if (auto clone = component->CloneComponent()) {
             copy.AddComponent(std::move(clone));
         } else {
+            const Component& uncopied = *component;
             Log::Warning(fmt::format("copy of '{}': a component of type {} cannot be copied and was left out",
-                                     source.Name, typeid(*component).name()));
+                                     source.Name, typeid(uncopied).name()));
         }
     }
     for (Transform* child : source.GetTransform().Children()) {
