@@ -8,6 +8,7 @@
 
 #include "content/level_file.h"
 #include "content/level_scene.h"
+#include "engine/core/log.h"
 #include "engine/platform/frame_loop.h"
 #include "engine/render/renderers.h"
 #include "engine/scene/game_object.h"
@@ -77,7 +78,15 @@ void CheckWord(const LevelCheckpoint& checkpoint, const std::string& where, cons
 void CheckScene(const LevelDescription& level, const std::string& fileLabel,
                 std::vector<std::string>& findings) {
     engine::FrameLoop::ResetEngine();
+    // The game's own load-time checks (the road's renderer, among others) report to the log; what
+    // they report while the level is built is a finding too (the log's capture starts afresh here).
+    engine::Log::ClearCapture();
     game::Game& host = BuildLevel(level, std::make_shared<game::Configuration>());
+    for (const auto& line : engine::Log::Lines()) {
+        if (line.Level == engine::LogLevel::Error || line.Level == engine::LogLevel::Exception) {
+            findings.push_back(fmt::format("{}: {}", fileLabel, line.Text));
+        }
+    }
     const game::SceneData& scene = *host.SceneData;
     for (size_t r = 0; r < scene.Routes.size(); ++r) {
         const game::RouteDescription& route = *scene.Routes[r];

@@ -104,6 +104,18 @@ TEST_F(LevelCheck, ALevelThatDoesNotLoadIsOneFindingNamingTheField) {
     EXPECT_NE(findings[0].find("levels/broken.json"), std::string::npos) << findings[0];
 }
 
+TEST_F(LevelCheck, WhatTheGameItselfReportsWhileBuildingTheLevelIsAFinding) {
+    json level = json::parse(std::ifstream(SPELLDASH_SOURCE_DIR "/tests/content/data/two_doors.json"));
+    level.erase("Road");
+    fs::path file = _folder / "roadless.json";
+    std::ofstream(file) << level.dump();
+    auto findings = content::CheckLevel(file, "levels/roadless.json", _context);
+    EXPECT_TRUE(HasFinding(findings, "levels/roadless.json: the level has no road"));
+    // The game's own road check, run as the level is built.
+    EXPECT_TRUE(
+        HasFinding(findings, "levels/roadless.json: can't find SplineMultiplePathGenerator on scene"));
+}
+
 TEST_F(LevelCheck, AFinalPointWithNothingDrawnIsAFinding) {
     engine::Templates::Clear();
     content::RegisterTemplates();
