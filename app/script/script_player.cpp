@@ -191,15 +191,12 @@ ScriptPlayer::Step ScriptPlayer::Begin(const ScriptAction& action) {
             _hand.Tap(target->ScreenPosition);
             return Step::Stay;
         }
-        case Kind::Start: {
-            auto point = FindLevelPoint();
-            if (!point) {
-                Fail(action, "start: the UI covers the whole level, there is nowhere to tap");
-                return Step::Next;
-            }
-            _hand.Tap(*point);
-            return Step::Stay;
-        }
+        case Kind::Start:
+            // An overlay may still cover the level for a few frames (the loading screen goes one
+            // frame after the level is up): a person would wait for it, so the tap waits too.
+            _framesLeft = StartPatienceFrames;
+            _startTapped = false;
+            return TapLevel(action);
         case Kind::Word: {
             std::string error;
             if (!_word.Begin(action.Text, error)) {
@@ -277,10 +274,27 @@ ScriptPlayer::Step ScriptPlayer::Continue(const ScriptAction& action) {
             }
             return Step::Stay;
         }
+        case Kind::Start:
+            return _startTapped ? (_hand.Busy() ? Step::Stay : Step::Next) : TapLevel(action);
         default:
             // Pointer actions last until their events are out.
             return _hand.Busy() ? Step::Stay : Step::Next;
     }
+}
+
+ScriptPlayer::Step ScriptPlayer::TapLevel(const ScriptAction& action) {
+    if (auto point = FindLevelPoint()) {
+        _hand.Tap(*point);
+        _startTapped = true;
+        return Step::Stay;
+    }
+    if (--_framesLeft < 0) {
+        Fail(action,
+             fmt::format("start: the UI covers the whole level, there is nowhere to tap (waited {} frames)",
+                         StartPatienceFrames));
+        return Step::Next;
+    }
+    return Step::Stay;
 }
 
 }  // namespace app

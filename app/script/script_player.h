@@ -105,6 +105,8 @@ private:
     enum class Step { Next, Stay };
     Step Begin(const ScriptAction& action);
     Step Continue(const ScriptAction& action);
+    /// The tap of `start`, on a point of the level that no UI covers, once there is one.
+    Step TapLevel(const ScriptAction& action);
     void Fail(const ScriptAction& action, const std::string& reason);
     glm::vec2 ToWindow(glm::vec2 fraction) const;
 
@@ -113,6 +115,9 @@ private:
     size_t _next = 0;
     bool _running = false;
     long _framesLeft = 0;
+    /// Frames `start` waits for the UI to leave some of the level free before it gives up.
+    static constexpr long StartPatienceFrames = 30;
+    bool _startTapped = false;
     double _until = 0.0;
     int _screenshotLine = 0;
     PointerHand _hand;

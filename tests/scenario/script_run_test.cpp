@@ -51,3 +51,14 @@ TEST(ScriptRun, TheSameSeedAndScriptGiveTheSameDump) {
     }
     EXPECT_EQ(dumps[0], dumps[1]);
 }
+
+TEST(ScriptRun, StartWaitsForTheLoadingOverlayToLeaveTheLevelFree) {
+    fs::path folder = FreshFolder("script_start");
+    // The level is up (Before) a frame before its loading overlay goes.
+    WriteAll(folder / "run.txt", "until Before 10\nstart\nuntil Countdown 10\nquit\n");
+    RunResult run = Spelldash("--headless --seed 3 --data-dir " + Quoted(folder / "data") + " --script " +
+                                  Quoted(folder / "run.txt") + " --dump-state " + Quoted(folder / "end.json"),
+                              folder);
+    ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
+    EXPECT_EQ(ReadJson(folder / "end.json")["GameData"]["State"], "Countdown");
+}
