@@ -13,7 +13,7 @@ A word is kept when it
   contractions and accented spellings),
 - is filed by SCOWL as a word (its -words lists of the sizes those two packages are made of), not only
   as an abbreviation, a Roman numeral or hacker jargon; SCOWL's raw lists in the scowl package say which,
-- has at least --min-length letters (3; see below),
+- has at least --min-length letters (3; see below) and at most MAX_LENGTH (12),
 - is not in tools/vocabulary/blocklist.txt nor in NOT_WORDS below.
 Every target word of assets/pictures/targets.json and every word the tutorial asks for is then made sure
 to be in the list. The words are written sorted, one a line.
@@ -39,6 +39,10 @@ LICENSE_SOURCE = pathlib.Path("/usr/share/doc/wamerican-large/copyright")
 
 # SCOWL files these as words, but they are abbreviations or computer jargon a player would not expect.
 NOT_WORDS = {"csc", "csch", "dkl", "hhd", "pwn", "pwns", "ssh"}
+
+# No checkpoint offers more than twelve tiles (a circle of more is unreadable and the keyboard could not
+# keep its tiles a finger wide), so a longer word can never be made and only costs memory.
+MAX_LENGTH = 12
 
 # The words the tutorial asks for after its first two checkpoints.
 TUTORIAL_WORDS = ["not", "one", "line", "lie"]
@@ -119,7 +123,7 @@ def main():
 
     words = {
         w for w in candidates
-        if WORD.fullmatch(w) and w in filed_as_words and len(w) >= args.min_length
+        if WORD.fullmatch(w) and w in filed_as_words and args.min_length <= len(w) <= MAX_LENGTH
         and w not in blocked and w not in NOT_WORDS
     }
 
