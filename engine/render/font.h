@@ -25,10 +25,21 @@ struct Glyph {
 /// A TrueType font rasterised once into a signed-distance atlas, so one atlas stays crisp at every
 /// size on screen and in the world, and outlines cost nothing. The atlas alpha holds the distance
 /// (0.5 on the outline edge).
+///
+/// Rasterising the distance field takes a good quarter of a second, so the atlas ships baked beside
+/// the font (NAME.atlas, written by spelldash-fontatlas). Load takes the baked atlas when it was made
+/// from this very font file with today's settings, and rasterises otherwise.
 class Font : public Object {
 public:
-    /// Reads and rasterises the font file. On failure returns null and sets `error`.
+    /// Reads the font file and its baked atlas, or rasterises the atlas when the baked one is missing,
+    /// stale or damaged. On failure returns null and sets `error`.
     static std::shared_ptr<Font> Load(const std::string& path, std::string* error = nullptr);
+    /// Where Load looks for the baked atlas of a font file: beside it, NAME.atlas.
+    static std::string AtlasPath(const std::string& fontPath);
+    /// Rasterises the font file and writes its atlas to `atlasPath`. On failure returns false and sets
+    /// `error`.
+    static bool BakeAtlas(const std::string& fontPath, const std::string& atlasPath,
+                          std::string* error = nullptr);
     /// The game's bundled font, loaded on first use (assets/fonts/Comfortaa-Bold.ttf). Never null: if the
     /// file is missing the error is logged and a font of plain boxes stands in.
     static std::shared_ptr<Font> Default();
@@ -48,14 +59,19 @@ public:
     const std::shared_ptr<engine::Texture>& Atlas() const { return _atlas; }
     /// How far the distance field reaches outside a glyph, in font-size units (outline widths up to it).
     float DistanceRange() const { return _distanceRange; }
+    /// True when the atlas came from the baked file rather than from rasterising.
+    bool AtlasWasBaked() const { return _atlasWasBaked; }
 
 private:
     struct Impl;
+    /// Reads and parses a font file for rasterising and metrics; null with `why` on failure.
+    static std::shared_ptr<Impl> Open(const std::string& path, std::string& why);
     std::shared_ptr<Impl> _impl;
     std::unordered_map<char32_t, Glyph> _glyphs;
     Glyph _missing;
     float _ascent = 0.8f, _descent = 0.2f, _lineGap = 0.0f;
     float _distanceRange = 0.1f;
+    bool _atlasWasBaked = false;
     std::shared_ptr<engine::Texture> _atlas;
 
     static std::shared_ptr<Font> Boxes();
