@@ -25,13 +25,27 @@ namespace {
 constexpr size_t ShortestFreeWord = 3;
 
 bool Fits(const std::string& word, const std::array<int, 256>& available) {
-    std::array<int, 256> left = available;
-    for (char c : word) {
-        if (--left[static_cast<unsigned char>(c)] < 0) {
+    // Words are short: counting each letter's uses against its supply beats copying the table.
+    for (size_t i = 0; i < word.size(); ++i) {
+        const auto c = static_cast<unsigned char>(word[i]);
+        int used = 0;
+        for (size_t j = 0; j <= i; ++j) {
+            used += static_cast<unsigned char>(word[j]) == c ? 1 : 0;
+        }
+        if (used > available[c]) {
             return false;
         }
     }
     return true;
+}
+
+/// One bit per letter (bytes folded onto 64 bits): a quick way to rule a word out.
+uint64_t LetterMask(const std::string& word) {
+    uint64_t mask = 0;
+    for (char c : word) {
+        mask |= uint64_t{1} << (static_cast<unsigned char>(c) % 64);
+    }
+    return mask;
 }
 
 std::string FreeLetters(const game::InputView& view) {
@@ -163,24 +177,40 @@ void Autoplay::PlayBefore() {
 }
 
 const std::vector<std::string>& Autoplay::Candidates(const std::string& letters) {
-    auto it = _candidates.find(letters);
+    // The same letters in another order fit the same words.
+    std::string key = letters;
+    std::sort(key.begin(), key.end());
+    auto it = _candidates.find(key);
     if (it != _candidates.end()) {
         return it->second;
     }
     std::vector<std::string> fits;
     auto* configuration = engine::Services::Get<game::Configuration>();
     if (configuration != nullptr && configuration->Vocabulary) {
+        const std::vector<std::string>& words = configuration->Vocabulary->Words;
+        if (_maskedWords != &words || _wordMasks.size() != words.size()) {
+            _wordMasks.clear();
+            _wordMasks.reserve(words.size());
+            for (const std::string& word : words) {
+                _wordMasks.push_back(LetterMask(word));
+            }
+            _maskedWords = &words;
+        }
+        const uint64_t offered = LetterMask(letters);
         std::array<int, 256> available{};
         for (char c : letters) {
             ++available[static_cast<unsigned char>(c)];
         }
-        for (const std::string& word : configuration->Vocabulary->Words) {
-            if (word.size() >= ShortestFreeWord && word.size() <= letters.size() && Fits(word, available)) {
+        for (size_t i = 0; i < words.size(); ++i) {
+            // A word with a letter not offered at all cannot fit; only the rest need counting.
+            const std::string& word = words[i];
+            if ((_wordMasks[i] & ~offered) == 0 && word.size() >= ShortestFreeWord &&
+                word.size() <= letters.size() && Fits(word, available)) {
                 fits.push_back(word);
             }
         }
     }
-    return _candidates.emplace(letters, std::move(fits)).first->second;
+    return _candidates.emplace(std::move(key), std::move(fits)).first->second;
 }
 
 void Autoplay::MakeWord(const std::string& word) {
@@ -196,13 +226,11 @@ void Autoplay::MakeWord(const std::string& word) {
 
 void Autoplay::PlayRun() {
     auto* data = engine::Services::Get<game::GameData>();
-    if (!data->InputCircle) {
+    if (!data->InputCircle || !data->InputCircle->IsShown()) {
         return;
     }
-    game::InputView view = data->InputCircle->Describe();
-    if (!view.Shown || view.Tiles.empty()) {
-        return;
-    }
+    // The tiles are only read when a word is due: most frames are spent waiting.
+    auto tiles = [&] { return data->InputCircle->Describe(); };
     if (data->CheckpointWordMode && data->TargetWord && !data->TargetWord->empty()) {
         const std::string& target = *data->TargetWord;
         if (target != _lastTarget || !_scheduled) {
@@ -211,7 +239,7 @@ void Autoplay::PlayRun() {
             Schedule(Lerp(2.2, 0.5) + Uniform(0.0, 0.4));
             return;
         }
-        if (Due()) {
+        if (Due() && !tiles().Tiles.empty()) {
             MakeWord(target);
             // Should the word not take (tiles still arriving), try again.
             Schedule(1.5);
@@ -228,6 +256,10 @@ void Autoplay::PlayRun() {
     }
     if (!Due()) {
         return;
+    }
+    const game::InputView view = tiles();
+    if (view.Tiles.empty()) {
+        return;  // still due: the next frame looks again
     }
     _scheduled = false;
     std::string letters = FreeLetters(view);

@@ -51,7 +51,7 @@ private:
     void PlayWin();
     /// Taps a shown, pressable button; false when it is not there to press.
     bool TapButton(const engine::Button* button);
-    /// Vocabulary words that fit `letters` (each tile used once), longest first; cached per letter set.
+    /// Vocabulary words that fit `letters` (each tile used once), in vocabulary order; cached per letter set.
     const std::vector<std::string>& Candidates(const std::string& letters);
     void MakeWord(const std::string& word);
 
@@ -69,7 +69,11 @@ private:
     bool _quitting = false;
     std::string _lastTarget;
     std::vector<std::string> _wordsMade;
+    /// Keyed by the letters sorted.
     std::unordered_map<std::string, std::vector<std::string>> _candidates;
+    /// LetterMask of every vocabulary word, for the list at _maskedWords.
+    std::vector<uint64_t> _wordMasks;
+    const std::vector<std::string>* _maskedWords = nullptr;
 };
 
 }  // namespace app

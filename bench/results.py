@@ -6,8 +6,9 @@ out, target = sys.argv[1], sys.argv[2]
 goals = {
     "PipelineRunMidRace": ("one pipeline run, four runners mid-race", "under 20 us", lambda t, c: t < 20_000),
     "HeadlessFrameMidRace": ("a whole headless frame mid-race", "", None),
-    "WholeRaceHeadless": ("a whole race simulated headless", "at least 2,000x real time",
+    "WholeRaceHeadless": ("a whole race simulated headless, level load to win screen", "at least 2,000x real time",
                           lambda t, c: c.get("sim_per_wall", 0) >= 2000),
+    "TutorialFromSessionStart": ("a first-time player's tutorial, from the session's first frame", "", None),
     "VocabularyLoadAndLookupSet": ("vocabulary load and lookup-set build", "under 20 ms", lambda t, c: t < 20e6),
     "VocabularyLookup": ("one judged word", "under 1 us", lambda t, c: t < 1000),
     "LaunchToMenuHeadless": ("launch to the menu taking taps, headless", "", None),

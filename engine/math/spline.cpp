@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include <fmt/format.h>
@@ -264,6 +265,10 @@ glm::vec3 Spline::LocationAtDistance(float distance) const {
 }
 
 SplineProjection Spline::Project(const glm::vec3& point) const {
+    return Project(point, SIZE_MAX);
+}
+
+SplineProjection Spline::Project(const glm::vec3& point, size_t hint) const {
     SplineProjection result;
     if (_segments.empty()) {
         result.Sample = SampleAtParameter(0.0f, 0.0f);
@@ -276,10 +281,10 @@ SplineProjection Spline::Project(const glm::vec3& point) const {
     size_t bestIndex = 0;
     float bestFraction = 0.0f;
     float bestGap2 = INFINITY;
-    for (size_t segment = 0; segment < SegmentCount(); ++segment) {
+    auto search = [&](size_t segment) {
         const float reach = glm::distance(point, _bounds[segment].Centre) - _bounds[segment].Radius;
         if (reach > 0.0f && reach * reach >= bestGap2) {
-            continue;
+            return;
         }
         const size_t first = segment * StepsPerSegment;
         for (size_t i = first; i < first + StepsPerSegment; ++i) {
@@ -294,6 +299,15 @@ SplineProjection Spline::Project(const glm::vec3& point) const {
                 bestIndex = i;
                 bestFraction = t;
             }
+        }
+    };
+    const bool hinted = hint < SegmentCount();
+    if (hinted) {
+        search(hint);
+    }
+    for (size_t segment = 0; segment < SegmentCount(); ++segment) {
+        if (!hinted || segment != hint) {
+            search(segment);
         }
     }
 
@@ -331,6 +345,7 @@ SplineProjection Spline::Project(const glm::vec3& point) const {
     result.Sample = SampleAtParameter(parameter, distance);
     result.Distance = distance;
     result.Gap = std::sqrt(gapBest2);
+    result.Segment = segment;
     return result;
 }
 

@@ -29,6 +29,8 @@ struct SplineProjection {
     float Distance = 0.0f;
     /// Straight-line distance from the projected point to the spline.
     float Gap = 0.0f;
+    /// The curve segment (between control points Segment and Segment + 1) it lies on.
+    size_t Segment = 0;
 };
 
 /// A smooth curve through control points (centripetal Catmull-Rom), sampled by distance along it.
@@ -59,6 +61,10 @@ public:
     glm::vec3 LocationAtDistance(float distance) const;
     /// The closest point of the spline to `point` (both in spline space).
     SplineProjection Project(const glm::vec3& point) const;
+    /// The same, searching segment `hint` first: for points walked along the curve, pass the last
+    /// answer's Segment and most segments are ruled out at once. The answer is the same, save where
+    /// two places on the curve are exactly as close.
+    SplineProjection Project(const glm::vec3& point, size_t hint) const;
 
 private:
     // One curve segment between two control points as a cubic in u in [0, 1]:

@@ -14,44 +14,10 @@ namespace engine {
 
 namespace {
 
-/// A collider's volume in world space, worked out once per step.
-struct Shape {
-    const Collider* Source = nullptr;
-    bool IsSphere = true;
-    glm::vec3 Center{0.0f};
-    /// Sphere: the radius. Box: half extents along its axes.
-    float Radius = 0.0f;
-    glm::vec3 Half{0.0f};
-    glm::vec3 Axis[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    Bounds Box;
-};
+using Shape = WorldVolume;
 
-Shape ShapeOf(const Collider& c) {
-    Shape s;
-    s.Source = &c;
-    const glm::mat4 m = c.GetTransform().LocalToWorldMatrix();
-    s.Center = glm::vec3(m * glm::vec4(c.Center, 1.0f));
-    if (const auto* sphere = dynamic_cast<const SphereCollider*>(&c)) {
-        const glm::vec3 scale(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])),
-                              glm::length(glm::vec3(m[2])));
-        s.Radius = std::abs(sphere->Radius) * std::max({scale.x, scale.y, scale.z});
-        s.Box = {s.Center - glm::vec3(s.Radius), s.Center + glm::vec3(s.Radius)};
-        return s;
-    }
-    const auto& box = static_cast<const BoxCollider&>(c);
-    s.IsSphere = false;
-    glm::vec3 reach(0.0f);
-    for (int i = 0; i < 3; ++i) {
-        const glm::vec3 column(m[i]);
-        const float length = glm::length(column);
-        if (length > 0.0f) {
-            s.Axis[i] = column / length;
-        }
-        s.Half[i] = std::abs(box.Size[i]) * 0.5f * length;
-        reach += glm::abs(s.Axis[i]) * s.Half[i];
-    }
-    s.Box = {s.Center - reach, s.Center + reach};
-    return s;
+const Shape& ShapeOf(const Collider& c) {
+    return c.Volume();
 }
 
 bool BoxesTouch(const Bounds& a, const Bounds& b) {
@@ -149,7 +115,7 @@ struct State {
     /// Sorted; the pairs that overlapped at the last step.
     std::vector<Contact> contacts;
     /// Scratch, kept to save allocations.
-    std::vector<Shape> shapes;
+    std::vector<const Shape*> shapes;
     std::vector<Contact> found;
 };
 
@@ -178,6 +144,46 @@ void Collider::OnAttached() {
 
 void Collider::OnDetaching() {
     Registry<Collider>::Remove(this);
+}
+
+const WorldVolume& Collider::Volume() const {
+    const glm::mat4 m = GetTransform().LocalToWorldMatrix();
+    const glm::vec3 figures = Figures();
+    if (!_placed.Valid || _placed.Volume.Source != this || _placed.Matrix != m || _placed.Center != Center ||
+        _placed.Figures != figures) {
+        WorldVolume& v = _placed.Volume;
+        v = WorldVolume{};
+        v.Source = this;
+        v.Center = glm::vec3(m * glm::vec4(Center, 1.0f));
+        Place(m, v);
+        _placed.Matrix = m;
+        _placed.Center = Center;
+        _placed.Figures = figures;
+        _placed.Valid = true;
+    }
+    return _placed.Volume;
+}
+
+void SphereCollider::Place(const glm::mat4& m, WorldVolume& s) const {
+    const glm::vec3 scale(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])),
+                          glm::length(glm::vec3(m[2])));
+    s.Radius = std::abs(Radius) * std::max({scale.x, scale.y, scale.z});
+    s.Box = {s.Center - glm::vec3(s.Radius), s.Center + glm::vec3(s.Radius)};
+}
+
+void BoxCollider::Place(const glm::mat4& m, WorldVolume& s) const {
+    s.IsSphere = false;
+    glm::vec3 reach(0.0f);
+    for (int i = 0; i < 3; ++i) {
+        const glm::vec3 column(m[i]);
+        const float length = glm::length(column);
+        if (length > 0.0f) {
+            s.Axis[i] = column / length;
+        }
+        s.Half[i] = std::abs(Size[i]) * 0.5f * length;
+        reach += glm::abs(s.Axis[i]) * s.Half[i];
+    }
+    s.Box = {s.Center - reach, s.Center + reach};
 }
 
 Bounds SphereCollider::WorldBounds() const {
@@ -210,8 +216,8 @@ void Physics::Notify(Collider& trigger, Collider& other, bool enter) {
 }
 
 bool Physics::Overlaps(const Collider& a, const Collider& b) {
-    const Shape sa = ShapeOf(a);
-    const Shape sb = ShapeOf(b);
+    const Shape& sa = ShapeOf(a);
+    const Shape& sb = ShapeOf(b);
     return BoxesTouch(sa.Box, sb.Box) && ShapesOverlap(sa, sb);
 }
 
@@ -220,7 +226,7 @@ void Physics::Step() {
     s.shapes.clear();
     for (Collider* c : Collider::All()) {
         if (c->TakesPart()) {
-            s.shapes.push_back(ShapeOf(*c));
+            s.shapes.push_back(&ShapeOf(*c));
         }
     }
     // Sweep and prune along the axis the volumes spread most on (a level's track runs along one
@@ -229,19 +235,19 @@ void Physics::Step() {
     glm::vec3 low(0.0f);
     glm::vec3 high(0.0f);
     for (size_t i = 0; i < s.shapes.size(); ++i) {
-        const glm::vec3 c = s.shapes[i].Box.Center();
+        const glm::vec3 c = s.shapes[i]->Box.Center();
         low = i == 0 ? c : glm::min(low, c);
         high = i == 0 ? c : glm::max(high, c);
     }
     const glm::vec3 spread = high - low;
     const int axis = spread.x >= spread.y && spread.x >= spread.z ? 0 : (spread.y >= spread.z ? 1 : 2);
     std::sort(s.shapes.begin(), s.shapes.end(),
-              [axis](const Shape& a, const Shape& b) { return a.Box.Min[axis] < b.Box.Min[axis]; });
+              [axis](const Shape* a, const Shape* b) { return a->Box.Min[axis] < b->Box.Min[axis]; });
     s.found.clear();
     for (size_t i = 0; i < s.shapes.size(); ++i) {
-        const Shape& a = s.shapes[i];
-        for (size_t j = i + 1; j < s.shapes.size() && s.shapes[j].Box.Min[axis] <= a.Box.Max[axis]; ++j) {
-            const Shape& b = s.shapes[j];
+        const Shape& a = *s.shapes[i];
+        for (size_t j = i + 1; j < s.shapes.size() && s.shapes[j]->Box.Min[axis] <= a.Box.Max[axis]; ++j) {
+            const Shape& b = *s.shapes[j];
             if (!a.Source->IsTrigger && !b.Source->IsTrigger) {
                 continue;
             }

@@ -31,6 +31,20 @@
 
 namespace engine {
 
+class Collider;
+
+/// A collider's volume in world space, as the physics step works with it.
+struct WorldVolume {
+    const Collider* Source = nullptr;
+    bool IsSphere = true;
+    glm::vec3 Center{0.0f};
+    /// Sphere: the radius. Box: half extents along its axes.
+    float Radius = 0.0f;
+    glm::vec3 Half{0.0f};
+    glm::vec3 Axis[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    Bounds Box;
+};
+
 /// Base of the 3D volumes. Its enabled flag is the behaviour's (SetEnabled).
 class Collider : public Behaviour {
 public:
@@ -46,10 +60,27 @@ public:
 
     /// Every live 3D collider, in the order they were added.
     static const std::vector<Collider*>& All();
+    /// The volume in world space now. Worked out again only when the object's world matrix or the
+    /// collider's own figures changed since the last ask: most colliders stand still.
+    const WorldVolume& Volume() const;
 
 protected:
     void OnAttached() override;
     void OnDetaching() override;
+    /// Works the volume out for world matrix `m`.
+    virtual void Place(const glm::mat4& m, WorldVolume& volume) const = 0;
+    /// The collider's own figures beyond Center (radius, size), to tell when they change.
+    virtual glm::vec3 Figures() const = 0;
+
+private:
+    struct PlacedVolume {
+        glm::mat4 Matrix{0.0f};
+        glm::vec3 Center{0.0f};
+        glm::vec3 Figures{0.0f};
+        bool Valid = false;
+        WorldVolume Volume;
+    };
+    mutable PlacedVolume _placed;
 };
 
 /// A ball of `Radius` (local units) around Center; under a non-uniform scale its radius grows with the
@@ -58,6 +89,10 @@ class SphereCollider : public Cloneable<SphereCollider, Collider> {
 public:
     float Radius = 0.5f;
     Bounds WorldBounds() const override;
+
+protected:
+    void Place(const glm::mat4& m, WorldVolume& volume) const override;
+    glm::vec3 Figures() const override { return glm::vec3(Radius, 0.0f, 0.0f); }
 };
 
 /// A box of `Size` (local units) around Center, turned and scaled with its object.
@@ -65,6 +100,10 @@ class BoxCollider : public Cloneable<BoxCollider, Collider> {
 public:
     glm::vec3 Size{1.0f};
     Bounds WorldBounds() const override;
+
+protected:
+    void Place(const glm::mat4& m, WorldVolume& volume) const override;
+    glm::vec3 Figures() const override { return Size; }
 };
 
 /// The 3D physics step; a static facility of the main thread.

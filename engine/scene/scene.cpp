@@ -30,6 +30,8 @@ struct World {
     std::string pendingLoad;
     int buildDepth = 0;
     std::vector<GameObject*> built;
+    /// Something was destroyed since the last Compact: only then do the lists need a sweep.
+    bool compactDue = false;
 };
 
 World& W() {
@@ -271,6 +273,7 @@ void SceneManager::DestroyNow(GameObject& root) {
         }
         o->MarkDestroyed();
     }
+    W().compactDue = true;
     // Unlink from whatever live parent (or scene) each object still hangs from; links inside the
     // dead tree go with it.
     for (GameObject* o : finalTree) {
@@ -295,6 +298,7 @@ void SceneManager::DestroyNow(Component& component) {
     }
     component.OnDetaching();
     component.MarkDestroyed();
+    W().compactDue = true;
     auto& components = component.GetGameObject()._components;
     auto it = std::find_if(components.begin(), components.end(),
                            [&](const std::unique_ptr<Component>& c) { return c.get() == &component; });
@@ -306,6 +310,10 @@ void SceneManager::DestroyNow(Component& component) {
 
 void SceneManager::Compact() {
     auto& w = W();
+    if (!w.compactDue) {
+        return;
+    }
+    w.compactDue = false;
     // Behaviours first: they are still in memory, so their destroyed flag can be read.
     std::erase_if(w.behaviours, [](Behaviour* b) { return b == nullptr || b->IsDestroyed(); });
     std::erase_if(w.objects, [](const std::unique_ptr<GameObject>& o) { return o->IsDestroyed(); });
@@ -355,6 +363,7 @@ void SceneManager::DestroyScene(Scene& scene) {
                 o->MarkDestroyed();
             }
         }
+        W().compactDue = true;
         scene._roots.clear();
     }
 }

@@ -14,14 +14,41 @@ Transform& Component::GetTransform() const {
     return _gameObject->GetTransform();
 }
 
+bool Transform::RefreshLocal() const {
+    // The cache starts as the identity transform's own matrix, so it is always valid.
+    if (_local.Position == LocalPosition && _local.Rotation == LocalRotation && _local.Scale == LocalScale) {
+        return false;
+    }
+    // Translation times rotation times scale, written out: the same figures, no matrix products.
+    glm::mat4 m = glm::mat4_cast(LocalRotation);
+    m[0] *= LocalScale.x;
+    m[1] *= LocalScale.y;
+    m[2] *= LocalScale.z;
+    m[3] = glm::vec4(LocalPosition, 1.0f);
+    _local = {LocalPosition, LocalRotation, LocalScale, m};
+    return true;
+}
+
 glm::mat4 Transform::LocalMatrix() const {
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), LocalPosition);
-    m *= glm::mat4_cast(LocalRotation);
-    return glm::scale(m, LocalScale);
+    RefreshLocal();
+    return _local.Matrix;
+}
+
+const glm::mat4& Transform::World() const {
+    static uint64_t lastVersion = 0;
+    const glm::mat4* parentMatrix = _parent != nullptr ? &_parent->World() : nullptr;
+    const uint64_t parentVersion = _parent != nullptr ? _parent->_world.Version : 0;
+    const bool localChanged = RefreshLocal();
+    if (localChanged || _world.Version == 0 || parentVersion != _world.ParentVersion) {
+        _world.Matrix = parentMatrix != nullptr ? *parentMatrix * _local.Matrix : _local.Matrix;
+        _world.ParentVersion = parentVersion;
+        _world.Version = ++lastVersion;
+    }
+    return _world.Matrix;
 }
 
 glm::mat4 Transform::LocalToWorldMatrix() const {
-    return _parent != nullptr ? _parent->LocalToWorldMatrix() * LocalMatrix() : LocalMatrix();
+    return World();
 }
 
 glm::mat4 Transform::WorldToLocalMatrix() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -77,6 +78,26 @@ private:
 
     std::vector<Transform*>& Siblings();
 
+    /// The last local matrix and what it was made from: most transforms stand still between frames.
+    struct LocalCache {
+        glm::vec3 Position{0.0f};
+        glm::quat Rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 Scale{1.0f};
+        glm::mat4 Matrix{1.0f};
+    };
+    /// The last world matrix, made from the parent's world matrix of version ParentVersion (0: no
+    /// parent). Version is unique across all transforms (0: never made), so a child can tell whether
+    /// its parent's matrix moved since it last looked.
+    struct WorldCache {
+        glm::mat4 Matrix{1.0f};
+        uint64_t Version = 0;
+        uint64_t ParentVersion = 0;
+    };
+    /// Brings the local cache up to date; true when the local matrix changed.
+    bool RefreshLocal() const;
+    const glm::mat4& World() const;
+    mutable LocalCache _local;
+    mutable WorldCache _world;
     Transform* _parent = nullptr;
     std::vector<Transform*> _children;
 };

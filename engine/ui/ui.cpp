@@ -320,6 +320,8 @@ struct PointerState {
     Ref<Clickable> Pressed;
     bool PressOnUi = false;
     bool OverUi = false;
+    /// OverUi is only worked out on a press or release; in between it is worked out when asked.
+    bool OverUiStale = true;
 };
 
 PointerState& Pointer() {
@@ -360,12 +362,18 @@ Clickable* ClickableOf(GameObject* go) {
 
 void Ui::Process() {
     auto& p = Pointer();
-    const glm::vec2 position = Input::PointerPosition();
-    GameObject* top = HitTest(position);
-    p.OverUi = top != nullptr;
     if (!Input::PointerHeld() && !Input::PointerUp()) {
         p.PressOnUi = false;
     }
+    // Walking every shown canvas is the costly part; a frame without a press or release needs none.
+    if (!Input::PointerDown() && !Input::PointerUp()) {
+        p.OverUiStale = true;
+        return;
+    }
+    const glm::vec2 position = Input::PointerPosition();
+    GameObject* top = HitTest(position);
+    p.OverUi = top != nullptr;
+    p.OverUiStale = false;
     if (Input::PointerDown()) {
         p.PressOnUi = p.OverUi;
         if (p.Pressed) {
@@ -390,7 +398,11 @@ void Ui::Process() {
 }
 
 bool Ui::PointerOverUI() {
-    const auto& p = Pointer();
+    auto& p = Pointer();
+    if (p.OverUiStale) {
+        p.OverUi = HitTest(Input::PointerPosition()) != nullptr;
+        p.OverUiStale = false;
+    }
     return p.OverUi || (p.PressOnUi && (Input::PointerHeld() || Input::PointerUp()));
 }
 

@@ -50,8 +50,9 @@ public:
     /// the UI, and turns a press and release over the same clickable into a click (handlers run here,
     /// before any behaviour's Update).
     static void Process();
-    /// True when, at this frame's Process, the pointer was over a raycast target of a shown canvas, or
-    /// the press being held (or released this frame) began on one. Game taps check it so that a tap on
+    /// True when the pointer is over a raycast target of a shown canvas (as of this frame's Process on
+    /// a press or release; otherwise as of the first ask in the frame), or the press being held (or
+    /// released this frame) began on one. Game taps check it so that a tap on
     /// a button is not also a tap on the game.
     static bool PointerOverUI();
     /// Whether a window point is over a raycast target right now.

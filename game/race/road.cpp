@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numeric>
 
 #include <fmt/format.h>
@@ -74,11 +75,14 @@ std::vector<Section> Sections(const engine::Spline& spline, float sampleDistance
 
 // Where the runner of `lane` stands across the road at `section`: its distance to the left of the
 // road's centre line.
-float LaneCentre(const RoadLane& lane, const engine::Spline& road, const Section& section) {
+/// `hint`: the lane spline's segment found for the section before (the sections run along the road).
+float LaneCentre(const RoadLane& lane, const engine::Spline& road, const Section& section, size_t& hint) {
     if (lane.Spline.get() == &road) {
         return lane.Offset;
     }
-    const engine::SplineSample nearest = lane.Spline->Project(section.Position).Sample;
+    const engine::SplineProjection projection = lane.Spline->Project(section.Position, hint);
+    hint = projection.Segment;
+    const engine::SplineSample& nearest = projection.Sample;
     const glm::vec3 runner = Helper::WithOffset(nearest, lane.Offset);
     return glm::dot(runner - section.Position, -section.Right);
 }
@@ -118,9 +122,10 @@ std::shared_ptr<engine::Mesh> BuildRoadMesh(const engine::Spline& spline, const 
     std::vector<size_t> leftmost(sections.size()), rightmost(sections.size());
     std::vector<float> centre(laneCount);
     std::vector<size_t> order(laneCount);
+    std::vector<size_t> hints(laneCount, SIZE_MAX);
     for (size_t s = 0; s < sections.size(); ++s) {
         for (size_t l = 0; l < laneCount; ++l) {
-            centre[l] = LaneCentre(lanes[l], spline, sections[s]);
+            centre[l] = LaneCentre(lanes[l], spline, sections[s], hints[l]);
         }
         std::iota(order.begin(), order.end(), size_t{0});
         // From the right of the road to its left.

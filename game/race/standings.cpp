@@ -1,6 +1,7 @@
 #include "game/race/standings.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <fmt/format.h>
 
@@ -14,6 +15,19 @@
 #include "game/core/helper.h"
 
 namespace game {
+
+std::string PercentText(float percent) {
+    // A float times 100 is exact in a double, so rounding it there rounds the figure itself: to the
+    // nearest hundredth, ties to even, as the formatter does.
+    const double clamped = percent > 0.0f ? std::min(static_cast<double>(percent), 100.0) : 0.0;
+    const auto hundredths = static_cast<long>(std::nearbyint(clamped * 100.0));
+    std::string text = std::to_string(hundredths / 100);
+    text += '.';
+    text += static_cast<char>('0' + hundredths % 100 / 10);
+    text += static_cast<char>('0' + hundredths % 10);
+    text += '%';
+    return text;
+}
 
 void StandingLine::Update() {
     // Lines are copied in at spawning on the default layer; the board's camera sees only its own.
@@ -130,8 +144,7 @@ void StandingSystem::Run() {
             if (runner.Has<Finished>()) {
                 line->Percent->Text = fmt::format("#{0}", runner.Get<Finished>().index);
             } else {
-                line->Percent->Text =
-                    fmt::format("{0:.2f}%", std::clamp(place.Percent * 100.0f, 0.0f, 100.0f));
+                line->Percent->Text = PercentText(place.Percent * 100.0f);
             }
         }
         transform.LocalPosition = position;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -79,6 +80,10 @@ private:
     engine::ecs::Filter<engine::ecs::Inc<SplineRef, SplinePosition, CurrentPlace>> _runners;
     std::vector<engine::ecs::Entity> _list;
 };
+
+/// A line's progress text: "{0:F2}%" of `percent` clamped to 0..100 (NaN shows 0.00%). The same
+/// figures as the general formatter, without its cost: every line is written every frame.
+std::string PercentText(float percent);
 
 /// Slides every runner's line to its place, writes its progress ("{0:F2}%") or finishing place ("#{0}")
 /// and eases its bar towards the width of its place.

@@ -32,15 +32,16 @@ void GameScreen::ShowTargetWord(const std::string& targetWord) {
 }
 
 engine::Routine GameScreen::Countdown() {
+    using namespace std::string_literals;  // whole strings: g++ 12 misreads a literal assigned here
     engine::GameObject& label = CountDownLabel->GetGameObject();
     label.SetActive(true);
-    CountDownLabel->Text = "3";
+    CountDownLabel->Text = "3"s;
     co_await engine::Seconds(1.0f);
-    CountDownLabel->Text = "2";
+    CountDownLabel->Text = "2"s;
     co_await engine::Seconds(1.0f);
-    CountDownLabel->Text = "1";
+    CountDownLabel->Text = "1"s;
     co_await engine::Seconds(1.0f);
-    CountDownLabel->Text = "GO!";
+    CountDownLabel->Text = "GO!"s;
     // The race starts with "GO!", while the word is still on screen.
     if (auto* world = LevelWorld()) {
         Helper::ChangeState(*world, State::Run);

@@ -30,9 +30,9 @@ engine::Image& Panel(engine::GameObject& object, glm::vec4 color, float radius =
     return image;
 }
 
-engine::Label& Text(engine::GameObject& object, const char* text, float size, glm::vec4 color) {
+engine::Label& Text(engine::GameObject& object, std::string text, float size, glm::vec4 color) {
     auto& label = object.AddComponent<engine::Label>();
-    label.Text = text;
+    label.Text = std::move(text);
     label.FontSize = size;
     label.Color = color;
     return label;

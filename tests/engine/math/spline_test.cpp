@@ -137,7 +137,8 @@ TEST(Spline, ProjectionFindsTheClosestPointBesideTheCurve) {
 
 TEST(Spline, ProjectionIsNoFartherThanAnyPointOfTheCurve) {
     // Against brute force over a winding 3D route: the projection is the closest point, and its
-    // distance is the one that samples back to it.
+    // distance is the one that samples back to it, whichever segment the search is told to try first
+    // (a good hint, a bad one, or one past the end).
     Spline route({{0, 0, 0}, {3, 0, 4}, {3, 2, 9}, {-4, 1, 12}, {-6, 0, 20}, {0, 0, 24}});
     std::vector<glm::vec3> dense;
     for (int i = 0; i <= 20000; ++i) {
@@ -156,6 +157,11 @@ TEST(Spline, ProjectionIsNoFartherThanAnyPointOfTheCurve) {
                 EXPECT_LE(p.Gap, closest + 1e-3f);
                 EXPECT_NEAR(glm::distance(point, p.Sample.Location), p.Gap, 1e-3f);
                 ExpectNear(route.LocationAtDistance(p.Distance), p.Sample.Location, 2e-3f);
+                for (size_t hint : {size_t{0}, size_t{2}, size_t{4}, p.Segment, size_t{99}}) {
+                    SplineProjection hinted = route.Project(point, hint);
+                    EXPECT_NEAR(hinted.Distance, p.Distance, 1e-3f) << "hint " << hint;
+                    EXPECT_EQ(hinted.Segment, p.Segment) << "hint " << hint;
+                }
             }
         }
     }

@@ -322,7 +322,11 @@ TEST_F(UiTest, AGridPlacesCellsRowByRowCentred) {
         cells.push_back(&cell);
     }
     loop.RunFrame();
-    auto rectOf = [](GameObject* cell) { return cell->GetComponent<RectTransform>()->LastRect(); };
+    // Where each cell lands, in canvas units.
+    auto rectOf = [&](GameObject* cell) {
+        UiRect screen = Ui::ScreenRect(*cell).value_or(UiRect{});
+        return UiRect{screen.Min / canvas.Scale(), screen.Max / canvas.Scale()};
+    };
     // Four cells fit in 1000 units: 4 * 200 + 3 * 50 = 950, centred with 25 either side.
     EXPECT_EQ(rectOf(cells[0]).Min, glm::vec2(40 + 25, 460 + 30));
     EXPECT_EQ(rectOf(cells[3]).Max.x, 40 + 975);

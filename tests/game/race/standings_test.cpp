@@ -1,7 +1,11 @@
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "engine/render/camera.h"
@@ -104,6 +108,30 @@ TEST_F(Standing, TiedRunnersStillGetEveryPlaceOnce) {
     }
     std::sort(places.begin(), places.end());
     EXPECT_EQ(places, (std::vector<int>{0, 1, 2, 3}));
+}
+
+// The board writes its figures without the general formatter; they must read exactly the same.
+TEST(StandingPercentText, ReadsAsTheFormatterWouldForEveryFigure) {
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> anywhere(0.0f, 100.0f);
+    std::vector<float> figures = {0.0f,    0.004f, 0.005f,  0.015f,  0.125f,
+                                  12.345f, 37.5f,  99.994f, 99.995f, 100.0f};
+    for (int hundredth = 0; hundredth <= 10000; ++hundredth) {
+        // Each hundredth, and the halfway points either side of it.
+        const float figure = static_cast<float>(hundredth) / 100.0f;
+        figures.insert(figures.end(), {figure, figure + 0.005f, std::nextafter(figure + 0.005f, 0.0f)});
+    }
+    for (int i = 0; i < 20000; ++i) {
+        figures.push_back(anywhere(random));
+    }
+    for (float figure : figures) {
+        const float shown = std::clamp(figure, 0.0f, 100.0f);
+        ASSERT_EQ(PercentText(figure), fmt::format("{0:.2f}%", shown)) << "figure " << figure;
+    }
+    EXPECT_EQ(PercentText(-3.0f), "0.00%");
+    EXPECT_EQ(PercentText(-0.0f), "0.00%");
+    EXPECT_EQ(PercentText(250.0f), "100.00%");
+    EXPECT_EQ(PercentText(std::nanf("")), "0.00%");
 }
 
 TEST_F(Standing, PercentIsClampedToTheRoute) {
