@@ -40,7 +40,8 @@ struct Pace {
     }
 };
 
-// Races as a player plays them, one after another in one session: the tutorial is played first
+// Races as a player plays them, one after another in one session (eleven: each race level once): the
+// tutorial is played first
 // without the clock, then each race runs from the tap on the last win screen (through the level's
 // load) to its own win screen.
 void WholeRaceHeadless(benchmark::State& state) {
@@ -65,7 +66,7 @@ void WholeRaceHeadless(benchmark::State& state) {
     }
     pace.Report(state);
 }
-BENCHMARK(WholeRaceHeadless)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(WholeRaceHeadless)->Unit(benchmark::kMillisecond)->Iterations(11);
 
 // A first-time player's whole first level, from the session's first frame (boot, the lookup set,
 // the level's load) to the tutorial's win screen.

@@ -77,6 +77,10 @@ void AnimatorController::AddTrigger(std::string name) {
 
 void AnimatorController::AddTransition(int from, int to, std::vector<TransitionCondition> conditions,
                                        float duration, std::optional<float> exitTime) {
+    // Hashed once here: transitions are tested every frame.
+    for (TransitionCondition& condition : conditions) {
+        condition.ParameterHash = Animator::StringToHash(condition.Parameter);
+    }
     _transitions.push_back({from, to, std::move(conditions), duration, exitTime});
 }
 
@@ -212,7 +216,7 @@ bool Animator::Holds(const AnimatorTransition& transition) const {
         }
     }
     for (const TransitionCondition& condition : transition.Conditions) {
-        const int i = Controller->FindParameter(StringToHash(condition.Parameter));
+        const int i = Controller->FindParameter(condition.ParameterHash);
         if (i < 0) {
             return false;
         }
@@ -226,7 +230,7 @@ bool Animator::Holds(const AnimatorTransition& transition) const {
 
 void Animator::Take(const AnimatorTransition& transition) {
     for (const TransitionCondition& condition : transition.Conditions) {
-        const int i = Controller->FindParameter(StringToHash(condition.Parameter));
+        const int i = Controller->FindParameter(condition.ParameterHash);
         if (i >= 0 && Controller->Parameters()[static_cast<size_t>(i)].Kind == ParameterKind::Trigger) {
             _values[static_cast<size_t>(i)] = 0;
         }

@@ -38,6 +38,8 @@ struct TransitionCondition {
     enum Kind { If, IfNot };
     Kind Test = If;
     std::string Parameter;
+    /// Animator::StringToHash(Parameter), filled in by AddTransition.
+    int32_t ParameterHash = 0;
 };
 
 struct AnimatorTransition {

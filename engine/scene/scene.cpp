@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstddef>
 #include <map>
 #include <stdexcept>
 
@@ -22,6 +23,8 @@ struct World {
     std::vector<std::unique_ptr<GameObject>> objects;
     /// Every behaviour, in creation order: the order of Start and Update.
     std::vector<Behaviour*> behaviours;
+    /// The behaviours not started yet, in creation order (most of them start on their first frame).
+    std::vector<Behaviour*> unstarted;
     /// Components destroyed on their own, kept until Compact so pointers stay valid in the frame.
     std::vector<std::unique_ptr<Component>> graveyard;
     std::vector<Ref<GameObject>> pendingObjects;
@@ -133,6 +136,7 @@ void SceneManager::Registered(Component& component) {
     auto& w = W();
     if (auto* b = dynamic_cast<Behaviour*>(&component)) {
         w.behaviours.push_back(b);
+        w.unstarted.push_back(b);
     }
     GameObject& object = component.GetGameObject();
     if (Building() && object._lifecycleReady) {
@@ -211,23 +215,27 @@ void SceneManager::QueueDestroy(Component& component) {
 
 void SceneManager::UpdateBehaviours() {
     auto& w = W();
-    // Behaviours made during this step wait for the next frame: the count is taken here.
+    // Behaviours made during this step wait for the next frame: the counts are taken here.
     const size_t count = w.behaviours.size();
-    auto runnable = [&](size_t i) -> Behaviour* {
-        Behaviour* b = w.behaviours[i];
-        if (b == nullptr || !b->_on || b->_pendingDestroy || b->GetGameObject()._pendingDestroy) {
-            return nullptr;
-        }
-        return b;
+    const size_t waiting = w.unstarted.size();
+    auto runnable = [](Behaviour* b) {
+        return b != nullptr && b->_on && !b->_pendingDestroy && !b->GetGameObject()._pendingDestroy;
     };
-    for (size_t i = 0; i < count; ++i) {
-        if (Behaviour* b = runnable(i); b != nullptr && !b->_started) {
+    // Start walks only the ones still waiting; a switched-off one keeps waiting until it is back on.
+    for (size_t i = 0; i < waiting; ++i) {
+        Behaviour* b = w.unstarted[i];
+        if (runnable(b) && !b->_started) {
             b->_started = true;
             Guard("Start", [b] { b->Start(); });
         }
     }
+    // Starts may have made new behaviours, which stay at the end in order.
+    w.unstarted.erase(
+        std::remove_if(w.unstarted.begin(), w.unstarted.begin() + static_cast<ptrdiff_t>(waiting),
+                       [](Behaviour* b) { return b == nullptr || b->_started; }),
+        w.unstarted.begin() + static_cast<ptrdiff_t>(waiting));
     for (size_t i = 0; i < count; ++i) {
-        if (Behaviour* b = runnable(i); b != nullptr && b->_started) {
+        if (Behaviour* b = w.behaviours[i]; runnable(b) && b->_started) {
             Guard("Update", [b] { b->Update(); });
         }
     }
@@ -316,6 +324,7 @@ void SceneManager::Compact() {
     w.compactDue = false;
     // Behaviours first: they are still in memory, so their destroyed flag can be read.
     std::erase_if(w.behaviours, [](Behaviour* b) { return b == nullptr || b->IsDestroyed(); });
+    std::erase_if(w.unstarted, [](Behaviour* b) { return b == nullptr || b->IsDestroyed(); });
     std::erase_if(w.objects, [](const std::unique_ptr<GameObject>& o) { return o->IsDestroyed(); });
     w.graveyard.clear();
 }
@@ -401,6 +410,7 @@ void SceneManager::Reset() {
     assert(w.objects.empty() && "SceneManager::Reset: objects outlived the reset");
     w.objects.clear();
     w.behaviours.clear();
+    w.unstarted.clear();
     w.active = std::make_unique<Scene>("Untitled");
     w.survivors = std::make_unique<Scene>("DontDestroyOnLoad");
 }

@@ -101,24 +101,25 @@ void StandingPlaceSystem::Run() {
     for (int i : _runners.Walk()) {
         const float length = _runners.Get1(i).value->Length();
         // A route of no length counts as not started rather than dividing by zero.
-        _runners.Get3(i).Percent = length > 0.0f ? _runners.Get2(i).value / length : 0.0f;
-        _list.push_back(_runners.EntityAt(i));
+        const float percent = length > 0.0f ? _runners.Get2(i).value / length : 0.0f;
+        _runners.Get3(i).Percent = percent;
+        const engine::ecs::Entity runner = _runners.EntityAt(i);
+        const bool finished = runner.Has<Finished>();
+        _list.push_back({finished, finished ? runner.Get<Finished>().index : 0, percent, i});
     }
     // Ascending: from the runner furthest behind to the leader. Finished runners rank above the road,
     // the later finisher first among them, so the first finisher ends up highest.
-    std::sort(_list.begin(), _list.end(), [](const engine::ecs::Entity& x, const engine::ecs::Entity& y) {
-        const bool xFinished = x.Has<Finished>();
-        const bool yFinished = y.Has<Finished>();
-        if (xFinished != yFinished) {
-            return yFinished;
+    std::sort(_list.begin(), _list.end(), [](const Ranked& x, const Ranked& y) {
+        if (x.Finished != y.Finished) {
+            return y.Finished;
         }
-        if (xFinished) {
-            return x.Get<Finished>().index > y.Get<Finished>().index;
+        if (x.Finished) {
+            return x.FinishIndex > y.FinishIndex;
         }
-        return x.Get<CurrentPlace>().Percent < y.Get<CurrentPlace>().Percent;
+        return x.Percent < y.Percent;
     });
     for (size_t i = 0; i < _list.size(); ++i) {
-        _list[i].Get<CurrentPlace>().Index = static_cast<int>(i);
+        _runners.Get3(_list[i].Slot).Index = static_cast<int>(i);
     }
 }
 

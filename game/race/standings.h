@@ -78,7 +78,14 @@ public:
 private:
     GameData* _gameData = nullptr;
     engine::ecs::Filter<engine::ecs::Inc<SplineRef, SplinePosition, CurrentPlace>> _runners;
-    std::vector<engine::ecs::Entity> _list;
+    /// A runner's sort keys, read once per frame, and its slot in the filter.
+    struct Ranked {
+        bool Finished;
+        int FinishIndex;
+        float Percent;
+        int Slot;
+    };
+    std::vector<Ranked> _list;
 };
 
 /// A line's progress text: "{0:F2}%" of `percent` clamped to 0..100 (NaN shows 0.00%). The same

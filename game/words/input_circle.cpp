@@ -150,10 +150,12 @@ void InputCircleWordSystem::Run() {
     }
     InputCircle::State& state = circle->CurrentState;
     engine::LineRenderer& line = *circle->LineRenderer;
-    const glm::vec3 world = PointerOnPlane(*circle->Camera, circle->Root->Position());
+    // Where the pointer meets the ring's plane matters only while it touches.
+    glm::vec3 world(0.0f);
     engine::Collider2D* collider = nullptr;
     Symbol* symbol = nullptr;
     if (engine::Input::PointerDown() || engine::Input::PointerHeld()) {
+        world = PointerOnPlane(*circle->Camera, circle->Root->Position());
         collider = engine::Physics2D::OverlapPoint(glm::vec2(world));
         symbol = collider != nullptr ? collider->GetComponent<Symbol>() : nullptr;
     }
