@@ -152,6 +152,51 @@ struct GpuTexture {
     }
 };
 
+bool IsPowerOfTwo(int v) {
+    return v > 0 && (v & (v - 1)) == 0;
+}
+
+/// Uploads a texture with its whole mipmap chain into the bound texture. Software drivers build
+/// mipmaps by drawing each level with a shader they compile first, tens of milliseconds at the first
+/// smooth texture of the run; for power-of-two sizes each level averages four texels of the one
+/// above, which is cheap to do here. Other sizes are left to the driver.
+void UploadWithMipmaps(const Texture& texture) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.Width, texture.Height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 texture.Pixels.data());
+    if (!IsPowerOfTwo(texture.Width) || !IsPowerOfTwo(texture.Height)) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        return;
+    }
+    std::vector<uint8_t> above = texture.Pixels, level;
+    int w = texture.Width, h = texture.Height;
+    for (int index = 1; w > 1 || h > 1; ++index) {
+        const int lw = std::max(w / 2, 1), lh = std::max(h / 2, 1);
+        // A side already at 1 texel is averaged with itself.
+        const int dx = w > 1 ? 1 : 0, dy = h > 1 ? 1 : 0;
+        level.resize(static_cast<size_t>(lw) * static_cast<size_t>(lh) * 4);
+        for (int y = 0; y < lh; ++y) {
+            const uint8_t* row0 =
+                above.data() + static_cast<size_t>(y * (1 + dy)) * static_cast<size_t>(w) * 4;
+            const uint8_t* row1 = row0 + static_cast<size_t>(dy) * static_cast<size_t>(w) * 4;
+            uint8_t* out = level.data() + static_cast<size_t>(y) * static_cast<size_t>(lw) * 4;
+            for (int x = 0; x < lw; ++x) {
+                const size_t a = static_cast<size_t>(x * (1 + dx)) * 4, b = a + static_cast<size_t>(dx) * 4;
+                for (size_t c = 0; c < 4; ++c) {
+                    // Across, then down, each halving rounded up: the very bytes the software
+                    // driver's own filtering gives.
+                    const int top = (row0[a + c] + row0[b + c] + 1) >> 1;
+                    const int bottom = (row1[a + c] + row1[b + c] + 1) >> 1;
+                    out[static_cast<size_t>(x) * 4 + c] = static_cast<uint8_t>((top + bottom + 1) >> 1);
+                }
+            }
+        }
+        glTexImage2D(GL_TEXTURE_2D, index, GL_RGBA8, lw, lh, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+        std::swap(above, level);
+        w = lw;
+        h = lh;
+    }
+}
+
 GLuint Compile(GLenum kind, const std::string& source, std::string* error) {
     GLuint shader = glCreateShader(kind);
     const char* text = source.c_str();
@@ -177,6 +222,8 @@ struct Program {
     GLint CameraPosition = -1, OutlineColor = -1, OutlineWidth = -1;
     /// The view uniforms are those of the current pass.
     uint64_t ViewVersion = 0;
+    /// Building was attempted (a variant that failed once is not compiled again every draw).
+    bool Tried = false;
 };
 
 enum class Variant { Lit, LitTextured, Unlit, Text, Count };
@@ -187,7 +234,9 @@ public:
         *_alive = false;
         for (auto& variant : _programs) {
             for (auto& program : variant) {
-                glDeleteProgram(program.Id);
+                if (program.Id != 0) {
+                    glDeleteProgram(program.Id);
+                }
             }
         }
         glDeleteVertexArrays(1, &_dynamicVao);
@@ -196,16 +245,11 @@ public:
     }
 
     bool Init(bool gles, std::string* error) {
-        const std::string header = gles ? GlesHeader : DesktopHeader;
-        const char* defines[] = {"#define LIT\n", "#define LIT\n#define TEXTURED\n", "#define TEXTURED\n",
-                                 "#define TEXT\n"};
-        for (int i = 0; i < static_cast<int>(Variant::Count); ++i) {
-            for (int fog = 0; fog < 2; ++fog) {
-                if (!Build(_programs[i][fog], header + defines[i] + (fog == 1 ? "#define FOG\n" : ""),
-                           error)) {
-                    return false;
-                }
-            }
+        _header = gles ? GlesHeader : DesktopHeader;
+        // Variants are built when first drawn with (a menu needs three of the eight); building the one
+        // every frame starts with here proves the driver takes the shader at all.
+        if (!Build(Variant::Unlit, false, error)) {
+            return false;
         }
         glGenVertexArrays(1, &_dynamicVao);
         glGenBuffers(1, &_dynamicVbo);
@@ -265,7 +309,9 @@ public:
             return;
         }
         auto* gpu = Upload(mesh);
-        Apply(state);
+        if (!Apply(state)) {
+            return;
+        }
         SubMesh range = mesh.GetSubMesh(subMesh);
         glBindVertexArray(gpu->Vao);
         glDrawElements(
@@ -280,7 +326,9 @@ public:
         if (indexCount == 0) {
             return;
         }
-        Apply(state);
+        if (!Apply(state)) {
+            return;
+        }
         glBindVertexArray(_dynamicVao);
         // Orphaning the buffers each draw lets the driver keep the previous contents for frames in flight.
         glBindBuffer(GL_ARRAY_BUFFER, _dynamicVbo);
@@ -363,13 +411,17 @@ private:
         }
         glBindTexture(GL_TEXTURE_2D, gpu->Id);
         if (gpu->Version != texture.Version()) {
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.Width, texture.Height, 0, GL_RGBA,
-                         GL_UNSIGNED_BYTE, texture.Pixels.data());
+            const bool mipmapped = texture.Smooth && texture.Mipmaps;
+            if (mipmapped) {
+                UploadWithMipmaps(texture);
+            } else {
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.Width, texture.Height, 0, GL_RGBA,
+                             GL_UNSIGNED_BYTE, texture.Pixels.data());
+            }
             const GLint wrap = texture.Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-            if (texture.Smooth && texture.Mipmaps) {
-                glGenerateMipmap(GL_TEXTURE_2D);
+            if (mipmapped) {
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             } else if (texture.Smooth) {
@@ -384,7 +436,14 @@ private:
         return gpu->Id;
     }
 
-    bool Build(Program& p, const std::string& header, std::string* error) {
+    /// Compiles and links one variant into its slot; on failure the slot stays unbuilt and `error` says why.
+    bool Build(Variant variant, bool fog, std::string* error) {
+        static constexpr const char* Defines[] = {"#define LIT\n", "#define LIT\n#define TEXTURED\n",
+                                                  "#define TEXTURED\n", "#define TEXT\n"};
+        Program& p = _programs[static_cast<int>(variant)][fog ? 1 : 0];
+        p.Tried = true;
+        const std::string header =
+            _header + Defines[static_cast<int>(variant)] + (fog ? "#define FOG\n" : "");
         GLuint vs = Compile(GL_VERTEX_SHADER, header + VertexSource, error);
         if (vs == 0) {
             return false;
@@ -410,9 +469,12 @@ private:
             char log[2048] = {};
             glGetProgramInfoLog(p.Id, sizeof(log), nullptr, log);
             *error = std::string("shader link: ") + log;
+            glDeleteProgram(p.Id);
+            p.Id = 0;
             return false;
         }
         glUseProgram(p.Id);
+        _current = nullptr;
         auto loc = [&](const char* name) { return glGetUniformLocation(p.Id, name); };
         p.Model = loc("uModel");
         p.ViewProjection = loc("uViewProjection");
@@ -431,9 +493,20 @@ private:
         return true;
     }
 
-    /// Makes the program current with this pass's view, light and fog.
-    Program& Use(Variant variant, bool fog) {
-        Program& p = _programs[static_cast<int>(variant)][fog && _view.FogEnabled ? 1 : 0];
+    /// Makes the program current with this pass's view, light and fog, building it on first use. Null
+    /// when the variant does not build (reported once; its draws are skipped).
+    Program* Use(Variant variant, bool fog) {
+        const bool withFog = fog && _view.FogEnabled;
+        Program& p = _programs[static_cast<int>(variant)][withFog ? 1 : 0];
+        if (p.Id == 0) {
+            std::string error;
+            if (p.Tried || !Build(variant, withFog, &error)) {
+                if (!error.empty()) {
+                    Log::Error("renderer: a shader variant does not build, its draws are skipped: " + error);
+                }
+                return nullptr;
+            }
+        }
         if (_current != &p) {
             glUseProgram(p.Id);
             _current = &p;
@@ -453,15 +526,20 @@ private:
             }
             p.ViewVersion = _viewVersion;
         }
-        return p;
+        return &p;
     }
 
-    void Apply(const DrawState& s) {
+    /// Sets up the draw; false when it can't be drawn.
+    bool Apply(const DrawState& s) {
         const bool textured = s.Texture != nullptr;
         const Variant variant = s.Mode == ShadeMode::Text  ? Variant::Text
                                 : s.Mode == ShadeMode::Lit ? (textured ? Variant::LitTextured : Variant::Lit)
                                                            : Variant::Unlit;
-        Program& p = Use(variant, s.Fog);
+        Program* program = Use(variant, s.Fog);
+        if (program == nullptr) {
+            return false;
+        }
+        Program& p = *program;
         if (variant != Variant::Lit) {
             Bind(textured ? *s.Texture : *_white);
         }
@@ -486,6 +564,7 @@ private:
             glDepthMask(s.DepthWrite ? GL_TRUE : GL_FALSE);
             _depthWrite = s.DepthWrite;
         }
+        return true;
     }
 
     static void Toggle(GLenum cap, bool on, int& current) {
@@ -500,6 +579,7 @@ private:
     }
 
     Alive _alive = std::make_shared<bool>(true);
+    std::string _header;
     /// Every variant without fog [0] and with it [1].
     Program _programs[static_cast<int>(Variant::Count)][2];
     Program* _current = nullptr;

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/render/render_device.h"
+#include "engine/render/texture.h"
+#include "tests/window/window_fixture.h"
+
+namespace engine::testing {
+
+namespace {
+
+/// Red grows with the column and green with the row, four steps a texel.
+std::shared_ptr<Texture> Gradient(int size) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(size) * static_cast<size_t>(size) * 4);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            uint8_t* p =
+                &pixels[(static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x)) * 4];
+            p[0] = static_cast<uint8_t>(x * 256 / size);
+            p[1] = static_cast<uint8_t>(y * 256 / size);
+            p[2] = 90;
+            p[3] = 255;
+        }
+    }
+    return Texture::FromPixels(size, size, std::move(pixels));
+}
+
+class MipmapWindow : public WindowTest {
+protected:
+    /// Draws the texture into a square of `side` pixels at the window's top left and reads it back.
+    std::vector<uint8_t> DrawShrunk(const Texture& texture, int side) {
+        RenderDevice& device = host->Device();
+        device.BeginFrame({540, 960});
+        const glm::vec4 black(0.0f, 0.0f, 0.0f, 1.0f);
+        device.Clear(&black, true);
+        ViewState view;
+        view.Projection = glm::ortho(0.0f, 540.0f, 960.0f, 0.0f, -1.0f, 1.0f);
+        device.SetView(view);
+        const float s = static_cast<float>(side);
+        const Vertex quad[] = {{{0, 0, 0}, {0, 0, 1}, {0, 0}, glm::vec4(1.0f)},
+                               {{s, 0, 0}, {0, 0, 1}, {1, 0}, glm::vec4(1.0f)},
+                               {{s, s, 0}, {0, 0, 1}, {1, 1}, glm::vec4(1.0f)},
+                               {{0, s, 0}, {0, 0, 1}, {0, 1}, glm::vec4(1.0f)}};
+        const uint32_t indices[] = {0, 1, 2, 0, 2, 3};
+        DrawState state;
+        state.Texture = &texture;
+        state.Mode = ShadeMode::Unlit;
+        state.DepthTest = false;
+        state.CullBack = false;
+        state.Fog = false;
+        device.DrawVertices(quad, 4, indices, 6, state);
+        device.EndFrame();
+        std::vector<uint8_t> pixels;
+        glm::ivec2 size{0};
+        EXPECT_TRUE(device.ReadPixels(pixels, size));
+        return pixels;
+    }
+};
+
+TEST_F(MipmapWindow, ShrunkTexturesShowTheAverageOfWhatTheyCover) {
+    // Power-of-two sizes get their levels made by the game, others by the driver: both must read alike.
+    for (int size : {64, 256, 48}) {
+        SCOPED_TRACE(size);
+        auto texture = Gradient(size);
+        const int side = size / 4;
+        const auto image = DrawShrunk(*texture, side);
+        ASSERT_FALSE(image.empty());
+        for (int j = 0; j < side; ++j) {
+            for (int i = 0; i < side; ++i) {
+                const glm::ivec3 got = Pixel(image, {i, j});
+                // The four texels under each pixel, averaged: red follows the column, green the row.
+                const float step = 256.0f / static_cast<float>(size);
+                const glm::ivec3 expected(static_cast<int>((4.0f * i + 1.5f) * step),
+                                          static_cast<int>((4.0f * j + 1.5f) * step), 90);
+                const glm::ivec3 off = glm::abs(got - expected);
+                ASSERT_LE(std::max({off.x, off.y, off.z}), 4)
+                    << "pixel " << i << "," << j << " shows " << got.x << "," << got.y << "," << got.z
+                    << " where the average is " << expected.x << "," << expected.y << "," << expected.z;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+}  // namespace engine::testing
