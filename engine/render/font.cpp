@@ -363,11 +363,6 @@ std::shared_ptr<Font> Font::Load(const std::string& path, std::string* error) {
                               ms.count(), atlasPath));
     }
 
-    std::vector<uint8_t> rgba(atlas.Distance.size() * 4);
-    for (size_t i = 0; i < atlas.Distance.size(); ++i) {
-        rgba[i * 4] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = 255;
-        rgba[i * 4 + 3] = atlas.Distance[i];
-    }
     const float invW = 1.0f / static_cast<float>(atlas.Width), invH = 1.0f / static_cast<float>(atlas.Height);
     for (const Placed& b : atlas.Glyphs) {
         int advance = 0, bearing = 0;
@@ -381,7 +376,7 @@ std::shared_ptr<Font> Font::Load(const std::string& path, std::string* error) {
                 static_cast<float>(b.X + b.W) * invW, static_cast<float>(b.Y + b.H) * invH};
         font->_glyphs[static_cast<char32_t>(b.Codepoint)] = g;
     }
-    font->_atlas = Texture::FromPixels(atlas.Width, atlas.Height, std::move(rgba));
+    font->_atlas = Texture::FromAlpha(atlas.Width, atlas.Height, std::move(atlas.Distance));
     font->_atlas->Name = "font atlas " + path;
     auto q = font->_glyphs.find(U'?');
     font->_missing = q != font->_glyphs.end() ? q->second : Glyph{0.5f, {}, {}, {}, 0};

@@ -160,37 +160,47 @@ bool IsPowerOfTwo(int v) {
 /// mipmaps by drawing each level with a shader they compile first, tens of milliseconds at the first
 /// smooth texture of the run; for power-of-two sizes each level averages four texels of the one
 /// above, which is cheap to do here. Other sizes are left to the driver.
+/// One level of the bound texture, in the texture's own format.
+void UploadLevel(const Texture& texture, int level, int width, int height, const uint8_t* pixels) {
+    if (texture.Format == TextureFormat::Alpha8) {
+        glTexImage2D(GL_TEXTURE_2D, level, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    }
+}
+
 void UploadWithMipmaps(const Texture& texture) {
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.Width, texture.Height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 texture.Pixels.data());
+    UploadLevel(texture, 0, texture.Width, texture.Height, texture.Pixels.data());
     if (!IsPowerOfTwo(texture.Width) || !IsPowerOfTwo(texture.Height)) {
         glGenerateMipmap(GL_TEXTURE_2D);
         return;
     }
+    const auto texel = static_cast<size_t>(texture.BytesPerTexel());
     std::vector<uint8_t> above = texture.Pixels, level;
     int w = texture.Width, h = texture.Height;
     for (int index = 1; w > 1 || h > 1; ++index) {
         const int lw = std::max(w / 2, 1), lh = std::max(h / 2, 1);
         // A side already at 1 texel is averaged with itself.
         const int dx = w > 1 ? 1 : 0, dy = h > 1 ? 1 : 0;
-        level.resize(static_cast<size_t>(lw) * static_cast<size_t>(lh) * 4);
+        const size_t rowAbove = static_cast<size_t>(w) * texel;
+        level.resize(static_cast<size_t>(lw) * static_cast<size_t>(lh) * texel);
         for (int y = 0; y < lh; ++y) {
-            const uint8_t* row0 =
-                above.data() + static_cast<size_t>(y * (1 + dy)) * static_cast<size_t>(w) * 4;
-            const uint8_t* row1 = row0 + static_cast<size_t>(dy) * static_cast<size_t>(w) * 4;
-            uint8_t* out = level.data() + static_cast<size_t>(y) * static_cast<size_t>(lw) * 4;
+            const uint8_t* row0 = above.data() + static_cast<size_t>(y * (1 + dy)) * rowAbove;
+            const uint8_t* row1 = row0 + static_cast<size_t>(dy) * rowAbove;
+            uint8_t* out = level.data() + static_cast<size_t>(y) * static_cast<size_t>(lw) * texel;
             for (int x = 0; x < lw; ++x) {
-                const size_t a = static_cast<size_t>(x * (1 + dx)) * 4, b = a + static_cast<size_t>(dx) * 4;
-                for (size_t c = 0; c < 4; ++c) {
+                const size_t a = static_cast<size_t>(x * (1 + dx)) * texel,
+                             b = a + static_cast<size_t>(dx) * texel;
+                for (size_t c = 0; c < texel; ++c) {
                     // Across, then down, each halving rounded up: the very bytes the software
                     // driver's own filtering gives.
                     const int top = (row0[a + c] + row0[b + c] + 1) >> 1;
                     const int bottom = (row1[a + c] + row1[b + c] + 1) >> 1;
-                    out[static_cast<size_t>(x) * 4 + c] = static_cast<uint8_t>((top + bottom + 1) >> 1);
+                    out[static_cast<size_t>(x) * texel + c] = static_cast<uint8_t>((top + bottom + 1) >> 1);
                 }
             }
         }
-        glTexImage2D(GL_TEXTURE_2D, index, GL_RGBA8, lw, lh, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+        UploadLevel(texture, index, lw, lh, level.data());
         std::swap(above, level);
         w = lw;
         h = lh;
@@ -415,9 +425,14 @@ private:
             if (mipmapped) {
                 UploadWithMipmaps(texture);
             } else {
-                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.Width, texture.Height, 0, GL_RGBA,
-                             GL_UNSIGNED_BYTE, texture.Pixels.data());
+                UploadLevel(texture, 0, texture.Width, texture.Height, texture.Pixels.data());
             }
+            // A one-byte texture reads as white with the byte as alpha.
+            const bool alpha = texture.Format == TextureFormat::Alpha8;
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, alpha ? GL_ONE : GL_RED);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, alpha ? GL_ONE : GL_GREEN);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, alpha ? GL_ONE : GL_BLUE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, alpha ? GL_RED : GL_ALPHA);
             const GLint wrap = texture.Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);

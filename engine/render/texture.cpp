@@ -37,6 +37,18 @@ std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<
     return texture;
 }
 
+std::shared_ptr<Texture> Texture::FromAlpha(int width, int height, std::vector<uint8_t> alpha) {
+    assert(width > 0 && height > 0 && "Texture::FromAlpha: empty size");
+    assert(alpha.size() == static_cast<size_t>(width) * static_cast<size_t>(height) &&
+           "Texture::FromAlpha: pixel count does not match the size");
+    auto texture = std::make_shared<Texture>();
+    texture->Width = width;
+    texture->Height = height;
+    texture->Format = TextureFormat::Alpha8;
+    texture->Pixels = std::move(alpha);
+    return texture;
+}
+
 std::shared_ptr<Texture> Texture::Solid(glm::vec4 color) {
     glm::vec4 c = glm::clamp(color, 0.0f, 1.0f) * 255.0f + 0.5f;
     auto texture = FromPixels(1, 1,

@@ -30,10 +30,19 @@ std::shared_ptr<Texture> Gradient(int size) {
     return Texture::FromPixels(size, size, std::move(pixels));
 }
 
+/// Alpha that grows with the column, one byte a texel.
+std::shared_ptr<Texture> AlphaGradient(int size) {
+    std::vector<uint8_t> alpha(static_cast<size_t>(size) * static_cast<size_t>(size));
+    for (size_t i = 0; i < alpha.size(); ++i) {
+        alpha[i] = static_cast<uint8_t>(static_cast<int>(i % static_cast<size_t>(size)) * 256 / size);
+    }
+    return Texture::FromAlpha(size, size, std::move(alpha));
+}
+
 class MipmapWindow : public WindowTest {
 protected:
     /// Draws the texture into a square of `side` pixels at the window's top left and reads it back.
-    std::vector<uint8_t> DrawShrunk(const Texture& texture, int side) {
+    std::vector<uint8_t> DrawShrunk(const Texture& texture, int side, bool blend = false) {
         RenderDevice& device = host->Device();
         device.BeginFrame({540, 960});
         const glm::vec4 black(0.0f, 0.0f, 0.0f, 1.0f);
@@ -53,6 +62,7 @@ protected:
         state.DepthTest = false;
         state.CullBack = false;
         state.Fog = false;
+        state.Blend = blend;
         device.DrawVertices(quad, 4, indices, 6, state);
         device.EndFrame();
         std::vector<uint8_t> pixels;
@@ -82,6 +92,25 @@ TEST_F(MipmapWindow, ShrunkTexturesShowTheAverageOfWhatTheyCover) {
                     << "pixel " << i << "," << j << " shows " << got.x << "," << got.y << "," << got.z
                     << " where the average is " << expected.x << "," << expected.y << "," << expected.z;
             }
+        }
+    }
+}
+
+TEST_F(MipmapWindow, OneByteTexturesAreWhiteWithTheirByteAsAlpha) {
+    for (int size : {64, 48}) {
+        SCOPED_TRACE(size);
+        auto texture = AlphaGradient(size);
+        const int side = size / 4;
+        // Blended over black, the alpha shows as grey.
+        const auto image = DrawShrunk(*texture, side, true);
+        ASSERT_FALSE(image.empty());
+        const float step = 256.0f / static_cast<float>(size);
+        for (int i = 0; i < side; ++i) {
+            const glm::ivec3 got = Pixel(image, {i, side / 2});
+            const int expected = static_cast<int>((4.0f * i + 1.5f) * step);
+            ASSERT_LE(std::abs(got.x - expected), 4) << "pixel " << i << " shows " << got.x;
+            ASSERT_EQ(got.x, got.y);
+            ASSERT_EQ(got.x, got.z);
         }
     }
 }
