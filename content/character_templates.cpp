@@ -390,26 +390,24 @@ public:
 
     IconCanvas() : _pixels(Size * Size * 4, 0) {}
 
-    /// Paints `colour` where `distance` (in icon units, 0 to 1 across, y down) is negative.
+    /// Paints `colour` where `distance` (in icon units, 0 to 1 across, y down) is negative. The fields
+    /// grow no faster than the distance itself, so a tile whose centre lies farther out than its
+    /// corners holds no pixel to paint and is skipped.
     template <class Field>
     void Fill(glm::vec4 colour, Field distance) {
         const float pixel = 1.0f / Size;
-        for (int y = 0; y < Size; ++y) {
-            for (int x = 0; x < Size; ++x) {
-                const glm::vec2 p{(x + 0.5f) * pixel, (y + 0.5f) * pixel};
-                const float coverage = glm::clamp(0.5f - distance(p) / pixel, 0.0f, 1.0f) * colour.a;
-                if (coverage <= 0.0f) {
+        const float reach = (Tile * 0.5f * 1.4143f + 1.0f) * pixel;
+        for (int ty = 0; ty < Size; ty += Tile) {
+            for (int tx = 0; tx < Size; tx += Tile) {
+                const glm::vec2 centre{(tx + Tile * 0.5f) * pixel, (ty + Tile * 0.5f) * pixel};
+                if (distance(centre) > reach) {
                     continue;
                 }
-                uint8_t* out = &_pixels[static_cast<size_t>((y * Size + x) * 4)];
-                const float below = out[3] / 255.0f;
-                const float alpha = coverage + below * (1.0f - coverage);
-                for (int c = 0; c < 3; ++c) {
-                    const float mixed =
-                        (colour[c] * coverage + out[c] / 255.0f * below * (1.0f - coverage)) / alpha;
-                    out[c] = static_cast<uint8_t>(glm::clamp(mixed, 0.0f, 1.0f) * 255.0f + 0.5f);
+                for (int y = ty; y < ty + Tile; ++y) {
+                    for (int x = tx; x < tx + Tile; ++x) {
+                        Paint(x, y, colour, distance({(x + 0.5f) * pixel, (y + 0.5f) * pixel}) / pixel);
+                    }
                 }
-                out[3] = static_cast<uint8_t>(alpha * 255.0f + 0.5f);
             }
         }
     }
@@ -419,6 +417,25 @@ public:
     }
 
 private:
+    static constexpr int Tile = 8;
+    static_assert(Size % Tile == 0);
+
+    /// Blends `colour` over pixel (x, y) by how much of it lies inside: `distance` in pixels.
+    void Paint(int x, int y, glm::vec4 colour, float distance) {
+        const float coverage = glm::clamp(0.5f - distance, 0.0f, 1.0f) * colour.a;
+        if (coverage <= 0.0f) {
+            return;
+        }
+        uint8_t* out = &_pixels[static_cast<size_t>((y * Size + x) * 4)];
+        const float below = out[3] / 255.0f;
+        const float alpha = coverage + below * (1.0f - coverage);
+        for (int c = 0; c < 3; ++c) {
+            const float mixed = (colour[c] * coverage + out[c] / 255.0f * below * (1.0f - coverage)) / alpha;
+            out[c] = static_cast<uint8_t>(glm::clamp(mixed, 0.0f, 1.0f) * 255.0f + 0.5f);
+        }
+        out[3] = static_cast<uint8_t>(alpha * 255.0f + 0.5f);
+    }
+
     std::vector<uint8_t> _pixels;
 };
 

@@ -19,6 +19,8 @@ public:
     /// A copy starts a fresh lifecycle: not awake, not started.
     Behaviour(const Behaviour& other) : Component(other), _enabled(other._enabled) {}
 
+    Behaviour* AsBehaviour() final { return this; }
+
     bool Enabled() const { return _enabled; }
     /// Switches the behaviour on or off; OnEnable / OnDisable run at once when that changes its state.
     void SetEnabled(bool enabled);

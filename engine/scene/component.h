@@ -6,6 +6,7 @@
 
 namespace engine {
 
+class Behaviour;
 class GameObject;
 class Transform;
 
@@ -35,6 +36,9 @@ public:
     /// A copy of this component with its values, for copying a live object. Components that cannot
     /// be copied return null and are left out of the copy; derive from Cloneable to opt in.
     virtual std::unique_ptr<Component> CloneComponent() const { return nullptr; }
+
+    /// This component as a behaviour, or null: cheaper than a cast, which the scene makes often.
+    virtual Behaviour* AsBehaviour() { return nullptr; }
 
 protected:
     /// Called right after the component is attached to its object (it may not be awake yet).

@@ -75,7 +75,7 @@ Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
     _components.push_back(std::move(component));
     SceneManager::Registered(added);
     added.OnAttached();
-    if (auto* behaviour = dynamic_cast<Behaviour*>(&added); behaviour != nullptr && _lifecycleReady) {
+    if (auto* behaviour = added.AsBehaviour(); behaviour != nullptr && _lifecycleReady) {
         behaviour->Refresh();
     }
     return added;

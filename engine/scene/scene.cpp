@@ -54,7 +54,7 @@ void ForEachBehaviour(GameObject& object, F&& f) {
     // Index walk: callbacks may add components to the object.
     auto& components = object.Components();
     for (size_t i = 0; i < components.size(); ++i) {
-        if (auto* b = dynamic_cast<Behaviour*>(components[i].get())) {
+        if (auto* b = components[i]->AsBehaviour()) {
             f(*b);
         }
     }
@@ -134,7 +134,7 @@ GameObject& SceneManager::NewObject(std::string name) {
 
 void SceneManager::Registered(Component& component) {
     auto& w = W();
-    if (auto* b = dynamic_cast<Behaviour*>(&component)) {
+    if (auto* b = component.AsBehaviour()) {
         w.behaviours.push_back(b);
         w.unstarted.push_back(b);
     }
@@ -297,7 +297,7 @@ void SceneManager::DestroyNow(Component& component) {
     if (component.IsDestroyed()) {
         return;
     }
-    if (auto* b = dynamic_cast<Behaviour*>(&component)) {
+    if (auto* b = component.AsBehaviour()) {
         detail::StopRoutinesOf(*b);
         b->DisableForDestroy();
         if (b->_awoken) {
