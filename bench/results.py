@@ -86,6 +86,11 @@ for name, what, t, extra, goal, verdict in rows:
 if peak:
     mb = int(peak) / 1024
     lines.append(f"| peak memory of a windowed race | {mb:.0f} MiB | | under 100 MB | {'met' if mb * 1.048576 < 100 else 'MISSED'} |")
+bare = read("bare_kb")
+if bare:
+    lines.append(f"| peak memory of a bare window: window system and GL driver, no game (`spelldash-barewindow`) | {int(bare) / 1024:.0f} MiB | | | |")
+    if peak:
+        lines.append(f"| the rest of the race's peak: the game's data and what the driver holds to draw its frames (race minus bare window) | {(int(peak) - int(bare)) / 1024:.0f} MiB | | | |")
 if size:
     mb = int(size) / 1e6
     lines.append(f"| executable plus assets | {mb:.1f} MB | | under 30 MB | {'met' if mb < 30 else 'MISSED'} |")

@@ -1,0 +1,43 @@
+// spelldash-barewindow: opens the game's window with its OpenGL context and render device, draws a
+// clear screen and one coloured triangle for a number of frames, and quits. Nothing of the game is
+// loaded, so its peak memory is what the window system and the GL driver cost on their own: bench/run
+// sets it beside the race's peak to tell the game's share from the driver's.
+//   spelldash-barewindow [FRAMES]   (default 60)
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "engine/platform/window.h"
+
+int main(int argc, char** argv) {
+    const long frames = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 60;
+    engine::WindowOptions options;
+    options.VSync = false;
+    std::string error;
+    auto window = engine::Window::Open(options, &error);
+    if (!window) {
+        std::fprintf(stderr, "spelldash-barewindow: %s\n", error.c_str());
+        return 1;
+    }
+    engine::RenderDevice& device = window->Device();
+    const glm::vec4 sky(0.55f, 0.78f, 0.95f, 1.0f);
+    const engine::Vertex triangle[] = {{{-0.5f, -0.5f, 0.0f}, {0, 0, 1}, {0, 0}, {1, 0, 0, 1}},
+                                       {{0.5f, -0.5f, 0.0f}, {0, 0, 1}, {1, 0}, {0, 1, 0, 1}},
+                                       {{0.0f, 0.5f, 0.0f}, {0, 0, 1}, {0.5f, 1}, {0, 0, 1, 1}}};
+    const uint32_t indices[] = {0, 1, 2};
+    engine::DrawState state;
+    state.Mode = engine::ShadeMode::Unlit;
+    state.DepthTest = false;
+    state.CullBack = false;
+    state.Fog = false;
+    for (long frame = 0; frame < frames && window->PumpEvents(); ++frame) {
+        device.BeginFrame(window->PixelSize());
+        device.Clear(&sky, true);
+        device.SetView(engine::ViewState{});
+        device.DrawVertices(triangle, 3, indices, 3, state);
+        device.EndFrame();
+        window->Swap();
+    }
+    return 0;
+}
