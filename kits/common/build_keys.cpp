@@ -1,5 +1,7 @@
 #include "kits/common/build_keys.h"
 
+#include <cstdlib>
+
 #ifndef SPELLDASH_AD_APP_KEY
 #define SPELLDASH_AD_APP_KEY ""
 #endif
@@ -9,11 +11,21 @@
 
 namespace kits {
 
+namespace {
+
+/// The environment variable `name` when set and not empty, else the build's value.
+std::string Setting(const char* name, const char* built) {
+    const char* given = std::getenv(name);
+    return given != nullptr && *given != '\0' ? std::string(given) : std::string(built);
+}
+
+}  // namespace
+
 std::string BuildKeys::AdAppKey() {
-    return SPELLDASH_AD_APP_KEY;
+    return Setting("SPELLDASH_AD_APP_KEY", SPELLDASH_AD_APP_KEY);
 }
 std::string BuildKeys::AttributionApiKey() {
-    return SPELLDASH_ATTRIBUTION_API_KEY;
+    return Setting("SPELLDASH_ATTRIBUTION_API_KEY", SPELLDASH_ATTRIBUTION_API_KEY);
 }
 
 }  // namespace kits

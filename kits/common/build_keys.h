@@ -4,8 +4,9 @@
 
 namespace kits {
 
-/// The keys this build was configured with (see kits/CMakeLists.txt); empty when none was given.
-/// Never log them whole: use MaskKey.
+/// The kits' keys: the environment variables SPELLDASH_AD_APP_KEY and SPELLDASH_ATTRIBUTION_API_KEY
+/// when set at run time, else the keys this build was configured with (see kits/CMakeLists.txt);
+/// empty when neither gives one. Never log them whole: use MaskKey.
 struct BuildKeys {
     static std::string AdAppKey();
     static std::string AttributionApiKey();

@@ -33,12 +33,13 @@ struct Race {
     }
 
     /// Plays `levels` levels and returns the dump of the last win screen.
-    json Play(const std::string& name, int levels, const std::string& flags = "") {
+    json Play(const std::string& name, int levels, const std::string& flags = "",
+              const std::string& environment = "") {
         fs::path dump = Folder / (name + ".json");
         RunResult run = Spelldash("--headless --seed 21 --autoplay --autoplay-skill 0.9 --levels " +
                                       std::to_string(levels) + " --frames 200000 --data-dir " +
                                       Quoted(Folder / "data") + " --dump-state " + Quoted(dump) + " " + flags,
-                                  Folder);
+                                  Folder, environment);
         EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
         return fs::exists(dump) ? ReadJson(dump) : json::object();
     }
@@ -144,10 +145,9 @@ TEST(RaceJourneys, TheFourthRaceOfferTakenTriplesTheAward) {
     ASSERT_GE(award, 0) << "the built-in player did not come first";
     Race race("race_x3_yes");
     race.Prepare(4, 3, 0);
-    json yes = race.Play("yes", 2, "--autoplay-x3");
-    if (BuiltWithoutAdKey(yes)) {
-        GTEST_SKIP() << "this build has no ad app key, so no rewarded video can pay the x3 offer";
-    }
+    // The stand-in ad kit takes any key of the right form; the run's own setting wins over the build's.
+    json yes = race.Play("yes", 2, "--autoplay-x3", "SPELLDASH_AD_APP_KEY=5eedc0de");
+    ASSERT_FALSE(BuiltWithoutAdKey(yes)) << "the key given to the run was not taken";
     EXPECT_EQ(yes["Progress"]["Money"], 3 * award + yes["GameData"]["Award"].get<int>());
     EXPECT_EQ(yes["Progress"]["CurrentLevel"], 6);
     ExpectNoErrors(yes);
