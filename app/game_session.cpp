@@ -227,13 +227,20 @@ int RunGame(const GameOptions& options, const RunOptions& run) {
     host->Attach(loop);
     session->Attach(loop);
     long drawn = 0;
+    bool shotTaken = false;
     bool shotFailed = false;
     const long shotAt = run.ScreenshotAt > 0 ? run.ScreenshotAt : run.Frames;
     if (!run.Screenshot.empty() && shotAt > 0) {
         host->AfterDraw = [&] {
-            if (++drawn == shotAt && !host->SaveScreenshot(run.Screenshot, &error)) {
-                engine::Log::Error(error);
-                shotFailed = true;
+            // "After the last frame" is also the frame in which the run ends of itself (the built-in
+            // player's last level, a script's quit), before --frames is reached.
+            const bool last = run.ScreenshotAt == 0 && loop.QuitRequested();
+            if ((++drawn == shotAt || last) && !shotTaken) {
+                shotTaken = true;
+                if (!host->SaveScreenshot(run.Screenshot, &error)) {
+                    engine::Log::Error(error);
+                    shotFailed = true;
+                }
             }
         };
     }

@@ -21,7 +21,9 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     cli.add_flag("!--no-vsync", options.VSync, "Do not wait for the display's refresh");
     cli.add_option("--frames", options.Frames, "Stop after this many frames (default: run until closed)")
         ->check(CLI::NonNegativeNumber);
-    cli.add_option("--screenshot", options.Screenshot, "Save a PNG of the window after the last frame");
+    cli.add_option("--screenshot", options.Screenshot,
+                   "Save a PNG of the window after the last frame (the --frames limit, or the frame in which "
+                   "the run ends)");
     cli.add_option("--screenshot-at", options.ScreenshotAt, "Take the screenshot after this frame instead")
         ->check(CLI::PositiveNumber);
     cli.add_flag("--demo", options.Demo, "Show the renderer's test scene instead of the game");

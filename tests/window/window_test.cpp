@@ -220,6 +220,16 @@ TEST_F(WindowTest, TheGameRunsInTheWindowAndTakesAScreenshot) {
     EXPECT_EQ(w, 540);
     EXPECT_EQ(h, 960);
     EXPECT_TRUE(fs::exists(folder / "data")) << "the settings store is open in the window too";
+
+    // A run that ends of itself before --frames still leaves its "after the last frame" picture.
+    const fs::path last = folder / "last.png";
+    std::ofstream(folder / "quit.txt") << "frames 5\nquit\n";
+    const ProcessRun quit = Spelldash("DISPLAY=" + display->Name,
+                                      "--frames 100000 --screenshot '" + last.string() + "' --script '" +
+                                          (folder / "quit.txt").string() + "' --data-dir '" +
+                                          (folder / "data").string() + "' --max-fps 0");
+    ASSERT_EQ(quit.ExitCode, 0) << quit.Stderr;
+    EXPECT_EQ(stbi_info(last.string().c_str(), &w, &h, &channels), 1) << "the last frame was saved";
     fs::remove_all(folder);
 }
 
