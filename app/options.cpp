@@ -1,13 +1,46 @@
 #include "app/options.h"
 
 #include <cstdio>
-#include <regex>
+#include <optional>
+#include <string_view>
+#include <utility>
 
 #include <CLI/CLI.hpp>
 
 #include "game/screens/development_build.h"
 
 namespace app {
+
+namespace {
+
+/// "WIDTHxHEIGHT" (or "X"), each side 2 to 5 digits; none for anything else.
+std::optional<std::pair<int, int>> WindowSize(std::string_view text) {
+    const size_t cross = text.find_first_of("xX");
+    if (cross == std::string_view::npos) {
+        return std::nullopt;
+    }
+    auto side = [](std::string_view digits) -> std::optional<int> {
+        if (digits.size() < 2 || digits.size() > 5) {
+            return std::nullopt;
+        }
+        int value = 0;
+        for (char c : digits) {
+            if (c < '0' || c > '9') {
+                return std::nullopt;
+            }
+            value = value * 10 + (c - '0');
+        }
+        return value;
+    };
+    const auto width = side(text.substr(0, cross));
+    const auto height = side(text.substr(cross + 1));
+    if (!width || !height) {
+        return std::nullopt;
+    }
+    return std::pair{*width, *height};
+}
+
+}  // namespace
 
 std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     Options options;
@@ -39,15 +72,15 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
         game::SetDevelopmentBuild(true);
     }
     if (!window.empty()) {
-        std::smatch m;
-        if (!std::regex_match(window, m, std::regex(R"((\d{2,5})[xX](\d{2,5}))"))) {
+        const auto size = WindowSize(window);
+        if (!size) {
             std::fprintf(stderr, "--window: expected WIDTHxHEIGHT such as 540x960, got '%s'\n",
                          window.c_str());
             exitCode = 1;
             return std::nullopt;
         }
-        options.WindowWidth = std::stoi(m[1]);
-        options.WindowHeight = std::stoi(m[2]);
+        options.WindowWidth = size->first;
+        options.WindowHeight = size->second;
         if (options.WindowWidth < 64 || options.WindowHeight < 64 || options.WindowWidth > 16384 ||
             options.WindowHeight > 16384) {
             std::fprintf(stderr, "--window: each side must be between 64 and 16384, got '%s'\n",

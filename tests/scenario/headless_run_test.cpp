@@ -93,3 +93,23 @@ TEST(HeadlessRun, ABrokenLevelIsReportedWithItsFileAndField) {
               std::string::npos)
         << run.Stderr;
 }
+
+TEST(HeadlessRun, TheWindowSizeIsReadAsWidthByHeight) {
+    const fs::path folder = FreshFolder("window_size");
+    const struct {
+        const char* Given;
+        bool Taken;
+    } cases[] = {{"540x960", true}, {"1080X1920", true}, {"64x64", true},     {"5x960", false},
+                 {"540x", false},   {"540-960", false},  {"54ax960", false},  {"123456x100", false},
+                 {"63x100", false}, {"x960", false},     {"540x960x2", false}};
+    for (const auto& c : cases) {
+        RunResult run = Spelldash(std::string("--headless --frames 1 --window ") + c.Given + " --data-dir '" +
+                                      (folder / "data").string() + "'",
+                                  folder);
+        EXPECT_EQ(run.ExitCode == 0, c.Taken) << c.Given << ": " << run.Stderr;
+        if (!c.Taken) {
+            EXPECT_NE(run.Stderr.find("--window"), std::string::npos) << c.Given << ": " << run.Stderr;
+        }
+    }
+    fs::remove_all(folder);
+}
