@@ -156,10 +156,6 @@ bool IsPowerOfTwo(int v) {
     return v > 0 && (v & (v - 1)) == 0;
 }
 
-/// Uploads a texture with its whole mipmap chain into the bound texture. Software drivers build
-/// mipmaps by drawing each level with a shader they compile first, tens of milliseconds at the first
-/// smooth texture of the run; for power-of-two sizes each level averages four texels of the one
-/// above, which is cheap to do here. Other sizes are left to the driver.
 /// One level of the bound texture, in the texture's own format.
 void UploadLevel(const Texture& texture, int level, int width, int height, const uint8_t* pixels) {
     if (texture.Format == TextureFormat::Alpha8) {
@@ -169,6 +165,10 @@ void UploadLevel(const Texture& texture, int level, int width, int height, const
     }
 }
 
+/// Uploads a texture with its whole mipmap chain into the bound texture. Software drivers build
+/// mipmaps by drawing each level with a shader they compile first, tens of milliseconds at the first
+/// smooth texture of the run; for power-of-two sizes each level averages four texels of the one
+/// above, which is cheap to do here. Other sizes are left to the driver.
 void UploadWithMipmaps(const Texture& texture) {
     UploadLevel(texture, 0, texture.Width, texture.Height, texture.Pixels.data());
     if (!IsPowerOfTwo(texture.Width) || !IsPowerOfTwo(texture.Height)) {
@@ -256,8 +256,8 @@ public:
 
     bool Init(bool gles, std::string* error) {
         _header = gles ? GlesHeader : DesktopHeader;
-        // Variants are built when first drawn with (a menu needs three of the eight); building the one
-        // every frame starts with here proves the driver takes the shader at all.
+        // Variants are built when first drawn with (the menu draws with five of the eight, a race with
+        // six); building the one every frame starts with here proves the driver takes the shader at all.
         if (!Build(Variant::Unlit, false, error)) {
             return false;
         }
