@@ -1,7 +1,7 @@
 #pragma once
 
-// The real game, headless and in this process, for the benchmarks: the same session, host, frame
-// loop and autoplay as `spelldash --headless --autoplay`.
+// The real game in this process, for the benchmarks: the same session, host, frame loop and autoplay
+// as `spelldash --headless --autoplay` (or, for the frame-time measurements, in a real window).
 
 #include <unistd.h>
 
@@ -19,6 +19,7 @@
 #include "engine/platform/host.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
+#include "engine/settings/settings_store.h"
 #include "game/core/game.h"
 #include "game/core/game_data.h"
 
@@ -26,14 +27,29 @@ namespace bench {
 
 class HeadlessGame {
 public:
-    /// A fresh data folder each time: every game starts as a first-time player's.
-    explicit HeadlessGame(uint64_t seed = 7, float skill = 0.7f) {
+    struct Setup {
+        /// Draws every frame in a real window (uncapped) instead of running headless.
+        bool Windowed = false;
+        /// Saved progress to start from: the level the player is on (0 is the tutorial).
+        int Level = 0;
+    };
+
+    /// A fresh data folder each time: every game starts as a first-time player's, unless `setup`
+    /// puts the player further on.
+    explicit HeadlessGame(uint64_t seed = 7, float skill = 0.7f) : HeadlessGame(seed, skill, Setup{}) {}
+    HeadlessGame(uint64_t seed, float skill, Setup setup) {
         engine::Log::SetEcho(false);
         // The last game's level record must not answer for this one before its first level starts.
         engine::Services::Clear<game::GameData>();
         _data = std::filesystem::temp_directory_path() /
                 ("spelldash_bench_" + std::to_string(::getpid()) + "_" + std::to_string(seed));
         std::filesystem::remove_all(_data);
+        if (setup.Level > 0) {
+            engine::SettingsStore store(_data);
+            store.SetInt("CurrentLevel", setup.Level);
+            store.SetInt("GameStartTimes", setup.Level);
+            store.Save();
+        }
         app::GameOptions options;
         options.Seed = seed;
         options.DataDir = _data.string();
@@ -41,7 +57,9 @@ public:
         options.Autoplay = true;
         options.AutoplaySkill = skill;
         engine::HostOptions hostOptions;
-        hostOptions.Headless = true;
+        hostOptions.Headless = !setup.Windowed;
+        hostOptions.MaxFps = 0;
+        hostOptions.Window.VSync = false;
         _host = engine::Host::Create(hostOptions, &Error);
         _session = app::GameSession::Start(options, Error);
         if (!_host || !_session) {
@@ -66,6 +84,7 @@ public:
     HeadlessGame& operator=(const HeadlessGame&) = delete;
 
     bool Ok() const { return _session != nullptr && _host != nullptr; }
+    engine::Host& GameHost() { return *_host; }
     void Frame() { _loop.RunFrame(); }
     /// Runs frames until `done` answers true; false when `limit` frames pass first.
     bool RunUntil(const std::function<bool()>& done, long limit) {

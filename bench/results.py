@@ -15,6 +15,9 @@ goals = {
     "LaunchToMenuWindowed": ("launch to the menu taking taps, in the window (Xvfb)", "under 400 ms",
                              lambda t, c: t < 400e6),
     "SessionStartToMenu": ("session start to the menu, in process", "", None),
+    "RaceFrameWindowed": ("a frame mid-race at 540 x 960 in the window, software renderer", "under 8 ms",
+                          lambda t, c: t < 8e6),
+    "BM_DemoFrame": ("a frame of the renderer's test scene at 540 x 960, software renderer", "", None),
 }
 
 def human(ns):
