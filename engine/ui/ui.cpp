@@ -4,6 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/platform/display.h"
 #include "engine/render/draw_list.h"
@@ -320,8 +321,8 @@ struct PointerState {
     Ref<Clickable> Pressed;
     bool PressOnUi = false;
     bool OverUi = false;
-    /// OverUi is only worked out on a press or release; in between it is worked out when asked.
-    bool OverUiStale = true;
+    /// The frame OverUi was worked out in: by Process on a press or release, else at the first ask.
+    long OverUiFrame = -1;
 };
 
 PointerState& Pointer() {
@@ -367,13 +368,12 @@ void Ui::Process() {
     }
     // Walking every shown canvas is the costly part; a frame without a press or release needs none.
     if (!Input::PointerDown() && !Input::PointerUp()) {
-        p.OverUiStale = true;
         return;
     }
     const glm::vec2 position = Input::PointerPosition();
     GameObject* top = HitTest(position);
     p.OverUi = top != nullptr;
-    p.OverUiStale = false;
+    p.OverUiFrame = Time::FrameCount();
     if (Input::PointerDown()) {
         p.PressOnUi = p.OverUi;
         if (p.Pressed) {
@@ -399,9 +399,9 @@ void Ui::Process() {
 
 bool Ui::PointerOverUI() {
     auto& p = Pointer();
-    if (p.OverUiStale) {
+    if (p.OverUiFrame != Time::FrameCount()) {
         p.OverUi = HitTest(Input::PointerPosition()) != nullptr;
-        p.OverUiStale = false;
+        p.OverUiFrame = Time::FrameCount();
     }
     return p.OverUi || (p.PressOnUi && (Input::PointerHeld() || Input::PointerUp()));
 }

@@ -9,6 +9,7 @@
 #include "engine/physics/physics_2d.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderers.h"
+#include "engine/ui/ui.h"
 #include "game/core/components.h"
 #include "game/core/configuration.h"
 #include "game/core/game_data.h"
@@ -161,7 +162,8 @@ void InputCircleWordSystem::Run() {
     }
 
     if (engine::Input::PointerDown()) {
-        if (symbol == nullptr) {
+        // A press on a button or panel drawn over the ring (the banner, a screen) is theirs.
+        if (symbol == nullptr || engine::Ui::PointerOverUI()) {
             return;
         }
         StartInput = true;
@@ -186,7 +188,11 @@ void InputCircleWordSystem::Run() {
         }
         if (!StartInput) {
             // A swipe that began off the tiles begins at the first tile it reaches, so that its
-            // release submits the word instead of leaving the letters stuck on the ring.
+            // release submits the word instead of leaving the letters stuck on the ring; one that
+            // began on a button stays the button's.
+            if (engine::Ui::PointerOverUI()) {
+                return;
+            }
             StartInput = true;
             AddLetter(*circle, *symbol, line, symbol->Center());
             return;

@@ -6,6 +6,8 @@
 #include "engine/physics/physics_2d.h"
 #include "engine/render/renderers.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/widgets.h"
 #include "game/race/decorations.h"
 #include "input_fixture.h"
 
@@ -175,6 +177,29 @@ TEST_F(LetterCircle, SwipeStartingOffTheTilesBeginsAtTheFirstTileItReaches) {
     for (const auto& symbol : circle.Symbols()) {
         EXPECT_EQ(symbol->Back->Color, symbol->NormalColor) << "no letter stays stuck on the ring";
     }
+}
+
+TEST_F(LetterCircle, APressOnAPanelOverTheRingIsThePanelsNotALetter) {
+    InputCircle& circle = MakeCircle("etanos");
+    auto& canvas = engine::GameObject::Create("Overlay").AddComponent<engine::Canvas>();
+    engine::GameObject& panel = engine::GameObject::Create("Panel", &canvas.GetTransform());
+    panel.AddComponent<engine::RectTransform>().Place({0, 0}, {100000, 100000});
+    panel.AddComponent<engine::Image>();
+    Frame();
+
+    Press(TileAt('n'));
+    MoveTo(TileAt('o'));
+    EXPECT_EQ(gameData.CurrentWord, "") << "a press on the panel starts no word";
+    Release();
+    EXPECT_TRUE(TakeWords().empty());
+    EXPECT_TRUE(circle.CurrentState.Selected.empty());
+
+    // With the panel gone the same swipe makes the word.
+    panel.SetActive(false);
+    Press(TileAt('n'));
+    MoveTo(TileAt('o'));
+    Release();
+    EXPECT_EQ(TakeWords(), std::vector<std::string>{"no"});
 }
 
 TEST_F(LetterCircle, WordSwipedOverReplacedTilesIsStillSubmitted) {
