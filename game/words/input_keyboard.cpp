@@ -10,6 +10,7 @@
 #include "engine/physics/physics_2d.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderers.h"
+#include "engine/ui/ui.h"
 #include "game/core/components.h"
 #include "game/core/configuration.h"
 #include "game/core/game_data.h"
@@ -227,7 +228,8 @@ void InputKeyboardWordSystem::Run() {
         }
     }
 
-    if (!engine::Input::PointerDown() || !keyboard->Camera) {
+    // A press on a button or panel drawn over the keyboard (the banner, a screen) is theirs.
+    if (!engine::Input::PointerDown() || !keyboard->Camera || engine::Ui::PointerOverUI()) {
         return;
     }
     const glm::vec3 world = PointerOnPlane(*keyboard->Camera, keyboard->GetTransform().Position());

@@ -6,8 +6,6 @@
 #include "engine/physics/physics_2d.h"
 #include "engine/render/renderers.h"
 #include "engine/tween/tween.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/widgets.h"
 #include "game/race/decorations.h"
 #include "input_fixture.h"
 
@@ -181,11 +179,7 @@ TEST_F(LetterCircle, SwipeStartingOffTheTilesBeginsAtTheFirstTileItReaches) {
 
 TEST_F(LetterCircle, APressOnAPanelOverTheRingIsThePanelsNotALetter) {
     InputCircle& circle = MakeCircle("etanos");
-    auto& canvas = engine::GameObject::Create("Overlay").AddComponent<engine::Canvas>();
-    engine::GameObject& panel = engine::GameObject::Create("Panel", &canvas.GetTransform());
-    panel.AddComponent<engine::RectTransform>().Place({0, 0}, {100000, 100000});
-    panel.AddComponent<engine::Image>();
-    Frame();
+    engine::GameObject& panel = PanelOverEverything();
 
     Press(TileAt('n'));
     MoveTo(TileAt('o'));

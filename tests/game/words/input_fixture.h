@@ -22,6 +22,8 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/template.h"
 #include "engine/settings/settings.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/widgets.h"
 #include "game/core/components.h"
 #include "game/core/configuration.h"
 #include "game/core/game_data.h"
@@ -121,6 +123,15 @@ protected:
     void Tap(glm::vec2 at) {
         Press(at);
         Release();
+    }
+    /// A UI panel over the whole screen (a screen or the banner over the input method).
+    engine::GameObject& PanelOverEverything() {
+        auto& canvas = engine::GameObject::Create("Overlay").AddComponent<engine::Canvas>();
+        engine::GameObject& panel = engine::GameObject::Create("Panel", &canvas.GetTransform());
+        panel.AddComponent<engine::RectTransform>().Place({0, 0}, {100000, 100000});
+        panel.AddComponent<engine::Image>();
+        Frame();
+        return panel;
     }
 
     /// The screen point of the first free tile with `letter` (the test fails when there is none).

@@ -81,6 +81,17 @@ TEST_F(Keyboard, TappedTilesMakeTheWordAndEnterSubmitsIt) {
     EXPECT_EQ(TakeWords(), std::vector<std::string>{"s"});
 }
 
+TEST_F(Keyboard, ATapOnAPanelOverTheKeyboardIsThePanelsNotALetter) {
+    InputKeyboard& keyboard = MakeKeyboard("etanos");
+    engine::GameObject& panel = PanelOverEverything();
+    Tap(TileAt('n'));
+    EXPECT_EQ(gameData.CurrentWord, "");
+    EXPECT_FALSE(keyboard.Letters[3]->Taken);
+    panel.SetActive(false);
+    Tap(TileAt('n'));
+    EXPECT_EQ(gameData.CurrentWord, "n");
+}
+
 TEST_F(Keyboard, SlotsOfBothRowsAreCentred) {
     InputKeyboard& keyboard = MakeKeyboard("etanos");
     const float w = Width(keyboard);
