@@ -52,7 +52,12 @@ glm::mat4 Transform::LocalToWorldMatrix() const {
 }
 
 glm::mat4 Transform::WorldToLocalMatrix() const {
-    return glm::inverse(LocalToWorldMatrix());
+    const glm::mat4& world = World();
+    if (_world.InverseVersion != _world.Version) {
+        _world.Inverse = glm::inverse(world);
+        _world.InverseVersion = _world.Version;
+    }
+    return _world.Inverse;
 }
 
 glm::vec3 Transform::Position() const {

@@ -92,6 +92,9 @@ private:
         glm::mat4 Matrix{1.0f};
         uint64_t Version = 0;
         uint64_t ParentVersion = 0;
+        /// The inverse of Matrix, made for version InverseVersion.
+        glm::mat4 Inverse{1.0f};
+        uint64_t InverseVersion = 0;
     };
     /// Brings the local cache up to date; true when the local matrix changed.
     bool RefreshLocal() const;

@@ -78,9 +78,12 @@ void Spin::Start() {
 void Spin::Update() {
     engine::Transform& transform = GetTransform();
     const float delta = engine::Time::DeltaTime();
-    transform.LocalRotation =
-        glm::angleAxis(glm::radians(DegreesPerSecond * delta), glm::vec3(0.0f, 1.0f, 0.0f)) *
-        transform.LocalRotation;
+    const float degrees = DegreesPerSecond * delta;
+    if (degrees != _stepDegrees) {
+        _stepDegrees = degrees;
+        _step = glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 1.0f, 0.0f));
+    }
+    transform.LocalRotation = _step * transform.LocalRotation;
     if (Bob != 0.0f) {
         const float t = static_cast<float>(engine::Time::GameTime());
         transform.LocalPosition =

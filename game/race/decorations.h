@@ -1,5 +1,6 @@
 #pragma once
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/core/object.h"
@@ -56,6 +57,9 @@ protected:
 private:
     glm::vec3 _rest{0.0f};
     float _phase = 0.0f;
+    /// The turn of one frame, kept while the frame's length and the speed stay the same.
+    float _stepDegrees = 0.0f;
+    glm::quat _step{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 /// A glint that flashes now and then: scales its object up from nothing and back, with a pause between
