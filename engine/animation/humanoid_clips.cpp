@@ -38,22 +38,27 @@ AnimationClip Idle(float breathPeriod) {
 }
 
 AnimationClip Run(float stridesPerSecond) {
-    return {[stridesPerSecond](float t, Pose& pose) {
+    // The fixed leans are turned once here; the clip runs every frame for every runner.
+    const glm::quat bodyLean = AboutX(10.0f);
+    const glm::quat headLean = AboutX(-6.0f);
+    const glm::quat leftArmOut = AboutZ(-10.0f);
+    const glm::quat rightArmOut = AboutZ(10.0f);
+    return {[=](float t, Pose& pose) {
                 const float phase = Tau * stridesPerSecond * t;
                 const float swing = std::sin(phase);
                 // Two footfalls a stride: the body is highest between them.
-                const float bob = std::abs(std::sin(phase));
+                const float bob = std::abs(swing);
                 pose[Bone::Body].Offset.y = 0.09f * bob;
-                pose[Bone::Body].Rotation = AboutX(10.0f) * AboutY(6.0f * swing);
+                pose[Bone::Body].Rotation = bodyLean * AboutY(6.0f * swing);
                 pose[Bone::Body].Scale = {1.0f, 0.97f + 0.05f * bob, 1.0f};
-                pose[Bone::Head].Rotation = AboutX(-6.0f) * AboutY(-4.0f * swing);
+                pose[Bone::Head].Rotation = headLean * AboutY(-4.0f * swing);
                 pose[Bone::LeftLeg].Rotation = AboutX(38.0f * swing);
                 pose[Bone::RightLeg].Rotation = AboutX(-38.0f * swing);
                 pose[Bone::LeftLeg].Offset.y = 0.04f * std::max(0.0f, -swing);
                 pose[Bone::RightLeg].Offset.y = 0.04f * std::max(0.0f, swing);
                 // Arms swing against the legs, bent forward a little, held slightly out.
-                pose[Bone::LeftArm].Rotation = AboutX(-15.0f - 45.0f * swing) * AboutZ(-10.0f);
-                pose[Bone::RightArm].Rotation = AboutX(-15.0f + 45.0f * swing) * AboutZ(10.0f);
+                pose[Bone::LeftArm].Rotation = AboutX(-15.0f - 45.0f * swing) * leftArmOut;
+                pose[Bone::RightArm].Rotation = AboutX(-15.0f + 45.0f * swing) * rightArmOut;
             },
             1.0f / stridesPerSecond, true};
 }
