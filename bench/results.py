@@ -14,6 +14,8 @@ goals = {
     "LaunchToMenuHeadless": ("launch to the menu taking taps, headless", "", None),
     "LaunchToMenuWindowed": ("launch to the menu taking taps, in the window (Xvfb)", "under 400 ms",
                              lambda t, c: t < 400e6),
+    "LaunchToFirstFrameWindowed": ("launch to the first frame drawn, in the window (Xvfb)", "under 400 ms",
+                                   lambda t, c: t < 400e6),
     "SessionStartToMenu": ("session start to the menu, in process", "", None),
     "RaceFrameWindowed": ("a frame mid-race at 540 x 960 in the window, software renderer", "under 8 ms",
                           lambda t, c: t < 8e6),

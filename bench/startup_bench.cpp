@@ -25,19 +25,20 @@ fs::path Folder() {
     return folder;
 }
 
-// Launches the game with a script that quits as soon as the menu is up; the process's whole life.
-void LaunchToMenu(benchmark::State& state, bool windowed) {
+// Launches the game with a script that quits as soon as the menu is up (or, with `firstFrame`, with
+// --frames 1: it quits once its first frame is drawn); the process's whole life.
+void LaunchToMenu(benchmark::State& state, bool windowed, bool firstFrame = false) {
     if (windowed && std::getenv("DISPLAY") == nullptr) {
         state.SkipWithError("no DISPLAY: run through bench/run, which starts Xvfb");
         return;
     }
     fs::path folder = Folder();
     std::ofstream(folder / "menu.txt") << "until Before 20\nquit\n";
-    std::string command = std::string("'") + SPELLDASH_BINARY_DIR + "/spelldash' " +
-                          (windowed ? "--max-fps 0 " : "--headless ") +
-                          "--assets '" SPELLDASH_SOURCE_DIR "/assets' --script '" +
-                          (folder / "menu.txt").string() + "' --data-dir '" + (folder / "data").string() +
-                          "' >/dev/null 2>&1";
+    std::string command =
+        std::string("'") + SPELLDASH_BINARY_DIR + "/spelldash' " +
+        (windowed ? "--max-fps 0 " : "--headless ") + "--assets '" SPELLDASH_SOURCE_DIR "/assets' " +
+        (firstFrame ? std::string("--frames 1") : "--script '" + (folder / "menu.txt").string() + "'") +
+        " --data-dir '" + (folder / "data").string() + "' >/dev/null 2>&1";
     int run = 0;
     for (auto _ : state) {
         // A first-time player every time.
@@ -63,6 +64,11 @@ void LaunchToMenuWindowed(benchmark::State& state) {
     LaunchToMenu(state, true);
 }
 BENCHMARK(LaunchToMenuWindowed)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void LaunchToFirstFrameWindowed(benchmark::State& state) {
+    LaunchToMenu(state, true, true);
+}
+BENCHMARK(LaunchToFirstFrameWindowed)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void SessionStartToMenu(benchmark::State& state) {
     for (auto _ : state) {
