@@ -38,7 +38,9 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
+    /// Every frame while on. The base does nothing and tells the scene so, which then stops calling
+    /// it: overrides never call it.
+    virtual void Update() { _updateIsEmpty = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     /// Frame step 3, on the behaviours of a trigger collider's object: `other` started to overlap the
@@ -62,6 +64,7 @@ private:
     bool _on = false;
     bool _started = false;
     bool _dying = false;
+    bool _updateIsEmpty = false;
 };
 
 }  // namespace engine

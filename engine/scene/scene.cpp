@@ -21,7 +21,8 @@ struct World {
     std::unique_ptr<Scene> active = std::make_unique<Scene>("Untitled");
     /// Every object, in creation order; destroyed ones are freed by Compact at the end of the frame.
     std::vector<std::unique_ptr<GameObject>> objects;
-    /// Every behaviour, in creation order: the order of Start and Update.
+    /// Every behaviour whose Update may do something, in creation order: the order of Update. One
+    /// that turns out to have no Update of its own leaves after its first.
     std::vector<Behaviour*> behaviours;
     /// The behaviours not started yet, in creation order (most of them start on their first frame).
     std::vector<Behaviour*> unstarted;
@@ -234,10 +235,18 @@ void SceneManager::UpdateBehaviours() {
         std::remove_if(w.unstarted.begin(), w.unstarted.begin() + static_cast<ptrdiff_t>(waiting),
                        [](Behaviour* b) { return b == nullptr || b->_started; }),
         w.unstarted.begin() + static_cast<ptrdiff_t>(waiting));
+    bool emptyFound = false;
     for (size_t i = 0; i < count; ++i) {
         if (Behaviour* b = w.behaviours[i]; runnable(b) && b->_started) {
             Guard("Update", [b] { b->Update(); });
+            emptyFound = emptyFound || b->_updateIsEmpty;
         }
+    }
+    if (emptyFound) {
+        const auto end = w.behaviours.begin() + static_cast<ptrdiff_t>(count);
+        w.behaviours.erase(std::remove_if(w.behaviours.begin(), end,
+                                          [](Behaviour* b) { return b != nullptr && b->_updateIsEmpty; }),
+                           end);
     }
 }
 

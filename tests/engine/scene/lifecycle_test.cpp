@@ -57,6 +57,31 @@ TEST_F(Lifecycle, StartRunsOnceBeforeTheFirstUpdateOfABehaviourMadeDuringUpdate)
     EXPECT_TRUE(spawner.Spawned->HasStarted());
 }
 
+TEST_F(Lifecycle, BehavioursWithoutAnUpdateOfTheirOwnLeaveTheOthersUpdatingInOrder) {
+    // Behaviours with no Update are dropped from the frame's walk; the rest keep their order and
+    // their calls, also those made in a frame in which others leave.
+    struct Quiet : Behaviour {
+        int Starts = 0;
+        void Start() override { ++Starts; }
+    };
+    GameObject& object = GameObject::Create("mixed");
+    Quiet& first = object.AddComponent<Quiet>();
+    object.AddComponent<Probe>("a");
+    object.AddComponent<Quiet>();
+    object.AddComponent<Probe>("b");
+    loop.RunFrame();
+    object.AddComponent<Quiet>();
+    object.AddComponent<Probe>("c");
+    for (int i = 0; i < 3; ++i) {
+        loop.RunFrame();
+    }
+    EXPECT_THAT(TakeCalls(), ElementsAre("a:Awake", "a:OnEnable", "b:Awake", "b:OnEnable", "a:Start",
+                                         "b:Start", "a:Update", "b:Update", "c:Awake", "c:OnEnable",
+                                         "c:Start", "a:Update", "b:Update", "c:Update", "a:Update",
+                                         "b:Update", "c:Update", "a:Update", "b:Update", "c:Update"));
+    EXPECT_EQ(first.Starts, 1);
+}
+
 TEST_F(Lifecycle, InactiveObjectsWaitForAwakeAndNeverUpdate) {
     GameObject& parent = GameObject::Create("parent");
     parent.SetActive(false);
