@@ -3,7 +3,23 @@
 #include <algorithm>
 #include <numeric>
 
+#include <glm/gtc/matrix_inverse.hpp>
+
 namespace engine {
+
+namespace {
+
+/// Meshes up to this size are drawn in batches; bigger ones keep their own uploaded buffers.
+constexpr size_t BatchMaxVertices = 512;
+
+/// Two opaque draws that only differ in where their mesh stands.
+bool SameLook(const DrawState& a, const DrawState& b) {
+    return a.Color == b.Color && a.Texture == b.Texture && a.Mode == b.Mode && a.Fog == b.Fog &&
+           a.CullBack == b.CullBack && a.UvScale == b.UvScale && a.OutlineColor == b.OutlineColor &&
+           a.OutlineWidth == b.OutlineWidth;
+}
+
+}  // namespace
 
 void DrawList::Clear() {
     _items.clear();
@@ -65,8 +81,43 @@ void DrawList::Submit(RenderDevice& device, glm::vec3 cameraPosition, glm::vec3 
         }
         return x.Order < y.Order;
     });
+    // Group the small opaque meshes by their look, keeping each group's draws in order.
+    for (auto& batch : _batches) {
+        batch.Items.clear();
+    }
+    size_t batchCount = 0;
+    _batchOf.assign(_items.size(), -1);
     for (size_t index : _order) {
         const Item& item = _items[index];
+        if (!Batchable(item)) {
+            continue;
+        }
+        size_t b = 0;
+        while (b < batchCount && !SameLook(*_batches[b].State, item.State)) {
+            ++b;
+        }
+        if (b == batchCount) {
+            if (batchCount == _batches.size()) {
+                _batches.emplace_back();
+            }
+            _batches[b].State = &item.State;
+            ++batchCount;
+        }
+        _batches[b].Items.push_back(index);
+        _batchOf[index] = static_cast<int>(b);
+    }
+    for (size_t index : _order) {
+        const Item& item = _items[index];
+        if (const int b = _batchOf[index]; b >= 0) {
+            Batch& batch = _batches[static_cast<size_t>(b)];
+            if (batch.Items.size() > 1) {
+                // The whole group goes out at its first (nearest) draw.
+                if (batch.Items.front() == index) {
+                    DrawBatch(device, batch);
+                }
+                continue;
+            }
+        }
         if (item.MeshPtr != nullptr) {
             device.DrawMesh(*item.MeshPtr, item.SubMesh, item.State);
         } else {
@@ -74,6 +125,54 @@ void DrawList::Submit(RenderDevice& device, glm::vec3 cameraPosition, glm::vec3 
                                 _indices.data() + item.FirstIndex, item.IndexCount, item.State);
         }
     }
+}
+
+bool DrawList::Batchable(const Item& item) const {
+    if (item.MeshPtr == nullptr || item.State.Blend || !item.State.DepthTest || !item.State.DepthWrite) {
+        return false;
+    }
+    const Mesh& mesh = *item.MeshPtr;
+    if (mesh.Vertices.size() > BatchMaxVertices) {
+        return false;
+    }
+    const SubMesh range = mesh.GetSubMesh(item.SubMesh);
+    return static_cast<size_t>(range.FirstIndex) + range.IndexCount <= mesh.Indices.size();
+}
+
+void DrawList::DrawBatch(RenderDevice& device, const Batch& batch) {
+    _batchVertices.clear();
+    _batchIndices.clear();
+    for (size_t index : batch.Items) {
+        const Item& item = _items[index];
+        const Mesh& mesh = *item.MeshPtr;
+        const SubMesh range = mesh.GetSubMesh(item.SubMesh);
+        const uint32_t* indices = mesh.Indices.data() + range.FirstIndex;
+        uint32_t low = ~0u, high = 0;
+        for (uint32_t i = 0; i < range.IndexCount; ++i) {
+            low = std::min(low, indices[i]);
+            high = std::max(high, indices[i]);
+        }
+        if (range.IndexCount == 0 || high >= mesh.Vertices.size()) {
+            continue;
+        }
+        // The same sums the vertex shader does with the draw's own model matrix.
+        const glm::mat4& model = item.State.Model;
+        const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(model));
+        const auto base = static_cast<uint32_t>(_batchVertices.size());
+        for (uint32_t v = low; v <= high; ++v) {
+            Vertex vertex = mesh.Vertices[v];
+            vertex.Position = glm::vec3(model * glm::vec4(vertex.Position, 1.0f));
+            vertex.Normal = normalMatrix * vertex.Normal;
+            _batchVertices.push_back(vertex);
+        }
+        for (uint32_t i = 0; i < range.IndexCount; ++i) {
+            _batchIndices.push_back(indices[i] - low + base);
+        }
+    }
+    DrawState state = *batch.State;
+    state.Model = glm::mat4(1.0f);
+    device.DrawVertices(_batchVertices.data(), _batchVertices.size(), _batchIndices.data(),
+                        _batchIndices.size(), state);
 }
 
 void AppendQuad(std::vector<Vertex>& vertices, std::vector<uint32_t>& indices, const glm::vec3 corners[4],

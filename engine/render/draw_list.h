@@ -11,6 +11,10 @@ namespace engine {
 /// The draws of one camera pass. Opaque draws go first, nearest to the camera first; blended draws
 /// follow, farthest from the camera first, so that sprites, lines and text blend over what is behind
 /// them. Generated geometry (sprites, lines, text) is kept in the list's own vertex arrays.
+///
+/// Small opaque meshes that look alike (same colour, texture, shading and fog) are drawn together:
+/// their vertices are moved into the world here and sent as one draw, at the place of the nearest of
+/// them. Each draw costs the software renderer far more than moving a few hundred vertices.
 class DrawList {
 public:
     void Clear();
@@ -40,6 +44,19 @@ private:
     std::vector<Vertex> _vertices;
     std::vector<uint32_t> _indices;
     std::vector<size_t> _order;
+
+    /// Opaque mesh draws that go out as one; `Items` in draw order.
+    struct Batch {
+        const DrawState* State = nullptr;
+        std::vector<size_t> Items;
+    };
+    bool Batchable(const Item& item) const;
+    void DrawBatch(RenderDevice& device, const Batch& batch);
+    std::vector<Batch> _batches;
+    /// Per item, its batch (or -1).
+    std::vector<int> _batchOf;
+    std::vector<Vertex> _batchVertices;
+    std::vector<uint32_t> _batchIndices;
 };
 
 /// Appends a quad (two triangles) to vertex and index lists: corners in order bottom-left, bottom-right,

@@ -128,10 +128,76 @@ void SetupVertexLayout() {
 /// are simply forgotten.
 using Alive = std::shared_ptr<bool>;
 
+/// A run of a mesh's index list with the box round the vertices it uses.
+struct IndexChunk {
+    uint32_t FirstIndex = 0, IndexCount = 0;
+    uint32_t MinVertex = 0, MaxVertex = 0;
+    glm::vec3 Min{0.0f}, Max{0.0f};
+};
+
+/// Long meshes (a road along the whole level) are split into chunks of this many triangles, and the
+/// chunks wholly outside the view are not drawn: the software renderer shades every vertex it is given
+/// on the calling thread, even those of triangles it then clips away.
+constexpr uint32_t ChunkTriangles = 128;
+constexpr uint32_t ChunkIndices = ChunkTriangles * 3;
+
+/// The index range's chunks (all of it in one when it is short).
+std::vector<IndexChunk> ChunksOf(const Mesh& mesh, uint32_t first, uint32_t count) {
+    std::vector<IndexChunk> chunks;
+    const size_t end = std::min(static_cast<size_t>(first) + count, mesh.Indices.size());
+    const size_t step = count > 2 * ChunkIndices ? ChunkIndices : std::max<size_t>(count, 1);
+    for (size_t at = first; at < end; at += step) {
+        IndexChunk chunk;
+        chunk.FirstIndex = static_cast<uint32_t>(at);
+        chunk.IndexCount = static_cast<uint32_t>(std::min(step, end - at));
+        bool any = false;
+        for (size_t i = at; i < at + chunk.IndexCount; ++i) {
+            const uint32_t v = mesh.Indices[i];
+            if (v >= mesh.Vertices.size()) {
+                continue;
+            }
+            const glm::vec3& p = mesh.Vertices[v].Position;
+            if (!any) {
+                chunk.MinVertex = chunk.MaxVertex = v;
+                chunk.Min = chunk.Max = p;
+                any = true;
+            }
+            chunk.MinVertex = std::min(chunk.MinVertex, v);
+            chunk.MaxVertex = std::max(chunk.MaxVertex, v);
+            chunk.Min = glm::min(chunk.Min, p);
+            chunk.Max = glm::max(chunk.Max, p);
+        }
+        chunks.push_back(chunk);
+    }
+    return chunks;
+}
+
+/// True when the box (in the space `toClip` maps from) is wholly on the outer side of one clip plane.
+bool OutsideClip(const glm::mat4& toClip, glm::vec3 min, glm::vec3 max) {
+    // Bit i set: every corner so far is outside plane i (-x, +x, -y, +y, near, far).
+    unsigned outside = 0x3f;
+    for (int corner = 0; corner < 8 && outside != 0; ++corner) {
+        const glm::vec3 p((corner & 1) ? max.x : min.x, (corner & 2) ? max.y : min.y,
+                          (corner & 4) ? max.z : min.z);
+        const glm::vec4 c = toClip * glm::vec4(p, 1.0f);
+        unsigned bits = 0;
+        bits |= c.x < -c.w ? 1u : 0u;
+        bits |= c.x > c.w ? 2u : 0u;
+        bits |= c.y < -c.w ? 4u : 0u;
+        bits |= c.y > c.w ? 8u : 0u;
+        bits |= c.z < -c.w ? 16u : 0u;
+        bits |= c.z > c.w ? 32u : 0u;
+        outside &= bits;
+    }
+    return outside != 0;
+}
+
 struct GpuMesh {
     Alive DeviceAlive;
     GLuint Vao = 0, Vbo = 0, Ibo = 0;
     uint64_t Version = ~0ull;
+    /// Per sub-mesh, the chunks of its index range.
+    std::vector<std::vector<IndexChunk>> Chunks;
     ~GpuMesh() {
         if (DeviceAlive && *DeviceAlive) {
             glDeleteVertexArrays(1, &Vao);
@@ -310,6 +376,7 @@ public:
 
     void SetView(const ViewState& view) override {
         _view = view;
+        _viewProjection = view.Projection * view.View;
         ++_viewVersion;
         _current = nullptr;  // the next draw uploads the view to its program
     }
@@ -322,13 +389,35 @@ public:
         if (!Apply(state)) {
             return;
         }
-        SubMesh range = mesh.GetSubMesh(subMesh);
+        if (subMesh < 0 || static_cast<size_t>(subMesh) >= gpu->Chunks.size()) {
+            return;
+        }
+        const auto& chunks = gpu->Chunks[static_cast<size_t>(subMesh)];
         glBindVertexArray(gpu->Vao);
-        glDrawElements(
-            GL_TRIANGLES, static_cast<GLsizei>(range.IndexCount), GL_UNSIGNED_INT,
-            reinterpret_cast<const void*>(static_cast<uintptr_t>(range.FirstIndex) * sizeof(uint32_t)));
-        ++_stats.DrawCalls;
-        _stats.Triangles += static_cast<int>(range.IndexCount / 3);
+        if (chunks.size() == 1) {
+            DrawChunks(chunks.front(), chunks.front());
+            return;
+        }
+        const glm::mat4 toClip = _viewProjection * state.Model;
+        // Neighbouring chunks in view go in one draw.
+        const IndexChunk* runStart = nullptr;
+        const IndexChunk* runEnd = nullptr;
+        for (const auto& chunk : chunks) {
+            if (OutsideClip(toClip, chunk.Min, chunk.Max)) {
+                if (runStart != nullptr) {
+                    DrawChunks(*runStart, *runEnd);
+                    runStart = nullptr;
+                }
+                continue;
+            }
+            if (runStart == nullptr) {
+                runStart = &chunk;
+            }
+            runEnd = &chunk;
+        }
+        if (runStart != nullptr) {
+            DrawChunks(*runStart, *runEnd);
+        }
     }
 
     void DrawVertices(const Vertex* vertices, size_t vertexCount, const uint32_t* indices, size_t indexCount,
@@ -379,6 +468,21 @@ public:
     }
 
 private:
+    /// Draws the bound mesh's indices from the first chunk to the last, both included.
+    void DrawChunks(const IndexChunk& first, const IndexChunk& last) {
+        const uint32_t count = last.FirstIndex + last.IndexCount - first.FirstIndex;
+        uint32_t minVertex = first.MinVertex, maxVertex = first.MaxVertex;
+        for (const IndexChunk* c = &first; c <= &last; ++c) {
+            minVertex = std::min(minVertex, c->MinVertex);
+            maxVertex = std::max(maxVertex, c->MaxVertex);
+        }
+        glDrawRangeElements(
+            GL_TRIANGLES, minVertex, maxVertex, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+            reinterpret_cast<const void*>(static_cast<uintptr_t>(first.FirstIndex) * sizeof(uint32_t)));
+        ++_stats.DrawCalls;
+        _stats.Triangles += static_cast<int>(count / 3);
+    }
+
     GpuMesh* Upload(Mesh& mesh) {
         auto* gpu = static_cast<GpuMesh*>(mesh.GpuData.get());
         if (gpu == nullptr || !gpu->DeviceAlive || !*gpu->DeviceAlive || gpu->DeviceAlive != _alive) {
@@ -403,6 +507,11 @@ private:
             glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                          static_cast<GLsizeiptr>(mesh.Indices.size() * sizeof(uint32_t)), mesh.Indices.data(),
                          GL_STATIC_DRAW);
+            gpu->Chunks.clear();
+            for (int i = 0; i < mesh.SubMeshCount(); ++i) {
+                const SubMesh range = mesh.GetSubMesh(i);
+                gpu->Chunks.push_back(ChunksOf(mesh, range.FirstIndex, range.IndexCount));
+            }
             gpu->Version = mesh.Version();
         }
         return gpu;
@@ -527,8 +636,7 @@ private:
             _current = &p;
         }
         if (p.ViewVersion != _viewVersion) {
-            const glm::mat4 vp = _view.Projection * _view.View;
-            glUniformMatrix4fv(p.ViewProjection, 1, GL_FALSE, glm::value_ptr(vp));
+            glUniformMatrix4fv(p.ViewProjection, 1, GL_FALSE, glm::value_ptr(_viewProjection));
             glUniform3fv(p.CameraPosition, 1, glm::value_ptr(_view.CameraPosition));
             if (p.FogRange >= 0) {
                 glUniform4fv(p.FogColor, 1, glm::value_ptr(_view.FogColor));
@@ -599,6 +707,7 @@ private:
     Program _programs[static_cast<int>(Variant::Count)][2];
     Program* _current = nullptr;
     ViewState _view;
+    glm::mat4 _viewProjection{1.0f};
     uint64_t _viewVersion = 1;
     GLuint _dynamicVao = 0, _dynamicVbo = 0, _dynamicIbo = 0;
     std::shared_ptr<Texture> _white;

@@ -22,6 +22,8 @@ public:
         ShadeMode Mode = ShadeMode::Lit;
         bool Blend = false;
         glm::vec3 Center{0.0f};
+        /// What a DrawVertices call was given, its indices resolved.
+        std::vector<Vertex> Triangles;
     };
     struct ClearCall {
         bool Color = false;
@@ -43,12 +45,23 @@ public:
     }
     void SetView(const ViewState& view) override { Views.push_back(view); }
     void DrawMesh(Mesh&, int, const DrawState& state) override {
-        Draws.push_back({static_cast<int>(Views.size()), state.Color, state.Mode, state.Blend,
-                         glm::vec3(state.Model[3])});
+        Draws.push_back({static_cast<int>(Views.size()),
+                         state.Color,
+                         state.Mode,
+                         state.Blend,
+                         glm::vec3(state.Model[3]),
+                         {}});
     }
-    void DrawVertices(const Vertex*, size_t, const uint32_t*, size_t, const DrawState& state) override {
-        Draws.push_back(
-            {static_cast<int>(Views.size()), state.Color, state.Mode, state.Blend, glm::vec3(0.0f)});
+    void DrawVertices(const Vertex* vertices, size_t vertexCount, const uint32_t* indices, size_t indexCount,
+                      const DrawState& state) override {
+        Draw draw{static_cast<int>(Views.size()), state.Color, state.Mode, state.Blend, glm::vec3(0.0f), {}};
+        for (size_t i = 0; i < indexCount; ++i) {
+            EXPECT_LT(indices[i], vertexCount) << "index " << i << " is past the vertices";
+            if (indices[i] < vertexCount) {
+                draw.Triangles.push_back(vertices[indices[i]]);
+            }
+        }
+        Draws.push_back(std::move(draw));
     }
     bool ReadPixels(std::vector<uint8_t>&, glm::ivec2&) override { return false; }
 };
