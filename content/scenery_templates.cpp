@@ -26,6 +26,8 @@ struct SceneryKit {
     std::shared_ptr<engine::Mesh> Box = engine::Primitives::Box();
     std::shared_ptr<engine::Mesh> Sphere = engine::Primitives::Sphere(0.5f, 14, 9);
     std::shared_ptr<engine::Mesh> LowSphere = engine::Primitives::Sphere(0.5f, 7, 5);
+    /// For round things a few pixels across (a bush's flower), where more faces would not show.
+    std::shared_ptr<engine::Mesh> SmallSphere = engine::Primitives::Sphere(0.5f, 8, 6);
     std::shared_ptr<engine::Mesh> Cone = engine::Primitives::Cone(0.5f, 1.0f, 9);
     std::shared_ptr<engine::Mesh> Cylinder = engine::Primitives::Cylinder(0.5f, 1.0f, 10);
     std::shared_ptr<engine::Mesh> Octahedron = engine::Primitives::Octahedron(0.5f, 1.0f);
@@ -139,7 +141,7 @@ void BuildBush(engine::GameObject& root) {
     SceneryKit& kit = Kit();
     Part(root, "Left", kit.LowSphere, kit.DarkGrass, {-0.35f, 0.35f, 0.0f}, {0.9f, 0.8f, 0.9f});
     Part(root, "Right", kit.LowSphere, kit.Leaves, {0.35f, 0.3f, 0.1f}, {0.8f, 0.7f, 0.8f});
-    Part(root, "Flower", kit.Sphere, kit.Flower, {0.1f, 0.75f, -0.2f}, {0.18f, 0.18f, 0.18f});
+    Part(root, "Flower", kit.SmallSphere, kit.Flower, {0.1f, 0.75f, -0.2f}, {0.18f, 0.18f, 0.18f});
 }
 
 void BuildRock(engine::GameObject& root) {

@@ -19,6 +19,12 @@ bool SameLook(const DrawState& a, const DrawState& b) {
            a.OutlineWidth == b.OutlineWidth;
 }
 
+/// Two draws that set up the device alike.
+bool SameState(const DrawState& a, const DrawState& b) {
+    return SameLook(a, b) && a.Model == b.Model && a.Blend == b.Blend && a.DepthTest == b.DepthTest &&
+           a.DepthWrite == b.DepthWrite;
+}
+
 }  // namespace
 
 void DrawList::Clear() {
@@ -106,7 +112,8 @@ void DrawList::Submit(RenderDevice& device, glm::vec3 cameraPosition, glm::vec3 
         _batches[b].Items.push_back(index);
         _batchOf[index] = static_cast<int>(b);
     }
-    for (size_t index : _order) {
+    for (size_t position = 0; position < _order.size(); ++position) {
+        const size_t index = _order[position];
         const Item& item = _items[index];
         if (const int b = _batchOf[index]; b >= 0) {
             Batch& batch = _batches[static_cast<size_t>(b)];
@@ -120,10 +127,38 @@ void DrawList::Submit(RenderDevice& device, glm::vec3 cameraPosition, glm::vec3 
         }
         if (item.MeshPtr != nullptr) {
             device.DrawMesh(*item.MeshPtr, item.SubMesh, item.State);
-        } else {
+            continue;
+        }
+        // Generated geometry drawn right after with the very same state joins this draw: the
+        // triangles of one draw are laid down in order, so the picture is the same.
+        size_t last = position;
+        while (last + 1 < _order.size()) {
+            const Item& next = _items[_order[last + 1]];
+            if (next.MeshPtr != nullptr || !SameState(next.State, item.State)) {
+                break;
+            }
+            ++last;
+        }
+        if (last == position) {
             device.DrawVertices(_vertices.data() + item.FirstVertex, item.VertexCount,
                                 _indices.data() + item.FirstIndex, item.IndexCount, item.State);
+            continue;
         }
+        _batchVertices.clear();
+        _batchIndices.clear();
+        for (size_t at = position; at <= last; ++at) {
+            const Item& part = _items[_order[at]];
+            const auto base = static_cast<uint32_t>(_batchVertices.size());
+            _batchVertices.insert(
+                _batchVertices.end(), _vertices.begin() + static_cast<ptrdiff_t>(part.FirstVertex),
+                _vertices.begin() + static_cast<ptrdiff_t>(part.FirstVertex + part.VertexCount));
+            for (size_t i = 0; i < part.IndexCount; ++i) {
+                _batchIndices.push_back(_indices[part.FirstIndex + i] + base);
+            }
+        }
+        device.DrawVertices(_batchVertices.data(), _batchVertices.size(), _batchIndices.data(),
+                            _batchIndices.size(), item.State);
+        position = last;
     }
 }
 

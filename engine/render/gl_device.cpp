@@ -19,9 +19,10 @@ constexpr const char* DesktopHeader = "#version 330 core\n";
 constexpr const char* GlesHeader = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
 
 // One source for every variant; each program is built with one of LIT, TEXT or neither (unlit) and
-// optionally TEXTURED and FOG defined. Lighting is worked out per vertex (the meshes are low-poly and their
-// faces flat, so it looks the same) and fog per pixel; software renderers spend most of a frame in
-// the fragment shader, so it does as little as possible and never discards (early depth stays on).
+// optionally TEXTURED, FOG and (lit ones) TWO_SIDED defined. Lighting is worked out per vertex (the meshes
+// are low-poly and their faces flat, so it looks the same) and fog per pixel; software renderers spend most
+// of a frame in the fragment shader, so it does as little as possible and never discards (early depth stays
+// on).
 constexpr const char* VertexSource = R"(
 in vec3 aPosition;
 in vec3 aNormal;
@@ -37,7 +38,9 @@ uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 out vec3 vLightFront;
+#ifdef TWO_SIDED
 out vec3 vLightBack;
+#endif
 // Hemisphere ambient (sky above, a darker ground below) plus a wrapped diffuse term keeps shadowed
 // sides readable and soft.
 vec3 Light(vec3 n) {
@@ -57,7 +60,9 @@ void main() {
 #ifdef LIT
     vec3 n = normalize(uNormalMatrix * aNormal);
     vLightFront = Light(n);
+#ifdef TWO_SIDED
     vLightBack = Light(-n);
+#endif
 #endif
     gl_Position = uViewProjection * world;
 }
@@ -69,7 +74,9 @@ in vec2 vUv;
 in vec4 vColor;
 #ifdef LIT
 in vec3 vLightFront;
+#ifdef TWO_SIDED
 in vec3 vLightBack;
+#endif
 #endif
 uniform sampler2D uTexture;
 uniform vec4 uColor;
@@ -95,7 +102,11 @@ void main() {
     color *= texture(uTexture, vUv);
 #endif
 #ifdef LIT
+#ifdef TWO_SIDED
     color.rgb *= gl_FrontFacing ? vLightFront : vLightBack;
+#else
+    color.rgb *= vLightFront;
+#endif
 #endif
 #endif
 #ifdef FOG
@@ -302,7 +313,9 @@ struct Program {
     bool Tried = false;
 };
 
-enum class Variant { Lit, LitTextured, Unlit, Text, Count };
+/// The one-sided lit variants serve draws with back faces culled, which only ever show front faces:
+/// the software renderer then shades and sets up one light term a vertex instead of two.
+enum class Variant { Lit, LitTextured, Unlit, Text, LitOneSided, LitTexturedOneSided, Count };
 
 class GlDevice final : public RenderDevice {
 public:
@@ -322,8 +335,8 @@ public:
 
     bool Init(bool gles, std::string* error) {
         _header = gles ? GlesHeader : DesktopHeader;
-        // Variants are built when first drawn with (the menu draws with five of the eight, a race with
-        // six); building the one every frame starts with here proves the driver takes the shader at all.
+        // Variants are built when first drawn with (a screen uses only a few of them); building the one every
+        // frame starts with here proves the driver takes the shader at all.
         if (!Build(Variant::Unlit, false, error)) {
             return false;
         }
@@ -562,8 +575,12 @@ private:
 
     /// Compiles and links one variant into its slot; on failure the slot stays unbuilt and `error` says why.
     bool Build(Variant variant, bool fog, std::string* error) {
-        static constexpr const char* Defines[] = {"#define LIT\n", "#define LIT\n#define TEXTURED\n",
-                                                  "#define TEXTURED\n", "#define TEXT\n"};
+        static constexpr const char* Defines[] = {"#define LIT\n#define TWO_SIDED\n",
+                                                  "#define LIT\n#define TWO_SIDED\n#define TEXTURED\n",
+                                                  "#define TEXTURED\n",
+                                                  "#define TEXT\n",
+                                                  "#define LIT\n",
+                                                  "#define LIT\n#define TEXTURED\n"};
         Program& p = _programs[static_cast<int>(variant)][fog ? 1 : 0];
         p.Tried = true;
         const std::string header =
@@ -655,15 +672,20 @@ private:
     /// Sets up the draw; false when it can't be drawn.
     bool Apply(const DrawState& s) {
         const bool textured = s.Texture != nullptr;
-        const Variant variant = s.Mode == ShadeMode::Text  ? Variant::Text
-                                : s.Mode == ShadeMode::Lit ? (textured ? Variant::LitTextured : Variant::Lit)
-                                                           : Variant::Unlit;
+        Variant variant = s.Mode == ShadeMode::Text  ? Variant::Text
+                          : s.Mode == ShadeMode::Lit ? (textured ? Variant::LitTextured : Variant::Lit)
+                                                     : Variant::Unlit;
+        if (s.CullBack && variant == Variant::Lit) {
+            variant = Variant::LitOneSided;
+        } else if (s.CullBack && variant == Variant::LitTextured) {
+            variant = Variant::LitTexturedOneSided;
+        }
         Program* program = Use(variant, s.Fog);
         if (program == nullptr) {
             return false;
         }
         Program& p = *program;
-        if (variant != Variant::Lit) {
+        if (variant != Variant::Lit && variant != Variant::LitOneSided) {
             Bind(textured ? *s.Texture : *_white);
         }
         glUniformMatrix4fv(p.Model, 1, GL_FALSE, glm::value_ptr(s.Model));

@@ -70,6 +70,47 @@ TEST_F(LongMeshWindow, OnlyThePartsOfALongMeshInViewAreDrawnAndAllOfThemAre) {
     }
 }
 
+TEST_F(LongMeshWindow, LitFacesShowTheSameWhetherOrNotBackFacesAreCulled) {
+    RenderDevice& device = host->Device();
+    auto quad = Primitives::Quad(glm::vec2(2.0f));
+    const glm::vec4 black(0.0f, 0.0f, 0.0f, 1.0f);
+    // The quad seen from one side, then the other: culled, the back view shows nothing and the front
+    // view exactly what the unculled draw shows.
+    int frontViews = 0;
+    for (float turn : {0.0f, 180.0f}) {
+        SCOPED_TRACE(turn);
+        glm::ivec3 seen[2];
+        for (bool cull : {false, true}) {
+            device.BeginFrame({540, 960});
+            device.Clear(&black, true);
+            ViewState view;
+            view.View = glm::lookAt(glm::vec3(0.0f), glm::vec3(0, 0, 1), glm::vec3(0, 1, 0));
+            view.Projection = glm::perspective(glm::radians(60.0f), 540.0f / 960.0f, 0.3f, 100.0f);
+            view.LightDirection = glm::normalize(glm::vec3(0.3f, -1.0f, 0.45f));
+            view.Ambient = glm::vec3(0.3f, 0.35f, 0.4f);
+            device.SetView(view);
+            DrawState state;
+            state.Model = glm::rotate(glm::translate(glm::mat4(1.0f), {0.0f, 0.0f, 4.0f}), glm::radians(turn),
+                                      glm::vec3(0, 1, 0));
+            state.Color = {0.8f, 0.5f, 0.3f, 1.0f};
+            state.CullBack = cull;
+            state.Fog = false;
+            device.DrawMesh(*quad, 0, state);
+            device.EndFrame();
+            std::vector<uint8_t> pixels;
+            glm::ivec2 size{0};
+            ASSERT_TRUE(device.ReadPixels(pixels, size));
+            seen[cull ? 1 : 0] = Pixel(pixels, {270, 480});
+        }
+        EXPECT_NE(seen[0], glm::ivec3(0)) << "unculled, either side shows";
+        if (seen[1] != glm::ivec3(0)) {
+            ++frontViews;
+            EXPECT_EQ(seen[1], seen[0]) << "the front face is lit alike either way";
+        }
+    }
+    EXPECT_EQ(frontViews, 1) << "culling leaves out exactly one of the two views";
+}
+
 }  // namespace
 
 }  // namespace engine::testing

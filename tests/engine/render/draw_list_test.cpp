@@ -133,4 +133,48 @@ TEST(DrawListBatching, BigMeshesKeepTheirOwnDraws) {
     EXPECT_EQ(device.Draws[1].Center, glm::vec3(0.0f, 0.0f, 6.0f));
 }
 
+TEST(DrawListBatching, BlendedGeometryInARowWithOneStateGoesOutAsOneDrawInItsOrder) {
+    // Three quads one behind the other, blended back to front; `breaker` puts another colour between
+    // the far two.
+    for (bool breaker : {false, true}) {
+        SCOPED_TRACE(breaker);
+        DrawList list;
+        DrawState glass;
+        glass.Color = Red;
+        glass.Blend = true;
+        glass.DepthWrite = false;
+        for (float z : {3.0f, 9.0f, 6.0f}) {
+            std::vector<Vertex> vertices;
+            std::vector<uint32_t> indices;
+            const glm::vec3 corners[4] = {{-1, -1, z}, {1, -1, z}, {1, 1, z}, {-1, 1, z}};
+            AppendQuad(vertices, indices, corners, glm::vec4(0, 0, 1, 1), glm::vec4(1.0f));
+            list.AddVertices(vertices, indices, glass, {0.0f, 0.0f, z});
+        }
+        if (breaker) {
+            DrawState other = glass;
+            other.Color = Blue;
+            const glm::vec3 corners[4] = {{-1, -1, 7}, {1, -1, 7}, {1, 1, 7}, {-1, 1, 7}};
+            std::vector<Vertex> vertices;
+            std::vector<uint32_t> indices;
+            AppendQuad(vertices, indices, corners, glm::vec4(0, 0, 1, 1), glm::vec4(1.0f));
+            list.AddVertices(vertices, indices, other, {0.0f, 0.0f, 7.0f});
+        }
+        RecordingDevice device;
+        list.Submit(device, glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, 1.0f));
+        std::vector<float> depths;
+        for (const auto& draw : device.Draws) {
+            for (size_t i = 0; i < draw.Triangles.size(); i += 6) {
+                depths.push_back(draw.Color == Red ? draw.Triangles[i].Position.z : -1.0f);
+            }
+        }
+        if (breaker) {
+            ASSERT_EQ(device.Draws.size(), 3u);
+            EXPECT_EQ(depths, (std::vector<float>{9.0f, -1.0f, 6.0f, 3.0f}));
+        } else {
+            ASSERT_EQ(device.Draws.size(), 1u);
+            EXPECT_EQ(depths, (std::vector<float>{9.0f, 6.0f, 3.0f})) << "still back to front";
+        }
+    }
+}
+
 }  // namespace engine::testing
