@@ -43,11 +43,7 @@ protected:
         state.Fog = false;
         device.DrawMesh(road, 0, state);
         *triangles = device.FrameStats().Triangles;
-        device.EndFrame();
-        std::vector<uint8_t> pixels;
-        glm::ivec2 size{0};
-        EXPECT_TRUE(device.ReadPixels(pixels, size));
-        return pixels;
+        return EndFrameAndRead(device);
     }
 };
 

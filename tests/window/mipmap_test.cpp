@@ -64,11 +64,7 @@ protected:
         state.Fog = false;
         state.Blend = blend;
         device.DrawVertices(quad, 4, indices, 6, state);
-        device.EndFrame();
-        std::vector<uint8_t> pixels;
-        glm::ivec2 size{0};
-        EXPECT_TRUE(device.ReadPixels(pixels, size));
-        return pixels;
+        return EndFrameAndRead(device);
     }
 };
 

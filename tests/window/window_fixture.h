@@ -15,6 +15,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/frame_loop.h"
 #include "engine/platform/host.h"
+#include "engine/render/render_device.h"
 
 namespace engine::testing {
 
@@ -118,6 +119,15 @@ protected:
         };
         loop.RunFrame();
         host->AfterDraw = nullptr;
+        return pixels;
+    }
+
+    /// Ends a frame drawn straight on the device and returns what it shows (RGBA rows, top first).
+    static std::vector<uint8_t> EndFrameAndRead(RenderDevice& device) {
+        device.EndFrame();
+        std::vector<uint8_t> pixels;
+        glm::ivec2 size{0};
+        EXPECT_TRUE(device.ReadPixels(pixels, size));
         return pixels;
     }
 
