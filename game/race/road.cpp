@@ -87,17 +87,72 @@ float LaneCentre(const RoadLane& lane, const engine::Spline& road, const Section
     return glm::dot(runner - section.Position, -section.Right);
 }
 
-class MeshWriter {
-public:
-    explicit MeshWriter(engine::Mesh& mesh) : _mesh(mesh) {}
-    uint32_t Add(glm::vec3 position, glm::vec3 normal, glm::vec2 uv, float shade) {
-        _mesh.Vertices.push_back({position, normal, uv, glm::vec4(shade, shade, shade, 1.0f)});
-        return static_cast<uint32_t>(_mesh.Vertices.size() - 1);
-    }
+engine::Vertex Shaded(glm::vec3 position, glm::vec3 normal, glm::vec2 uv, float shade) {
+    return {position, normal, uv, glm::vec4(shade, shade, shade, 1.0f)};
+}
 
-private:
-    engine::Mesh& _mesh;
-};
+// How far a left-out section's vertices may lie from the quads drawn across it: a hundredth of a scene
+// unit (under a pixel even right behind the runner), their normals about a degree, their texture
+// coordinates a five-hundredth.
+constexpr float PositionTolerance = 0.01f;
+constexpr float NormalTolerance = 0.02f;
+constexpr float UvTolerance = 0.002f;
+// At most this many sample steps between two kept sections, so that long straights still come in pieces
+// the renderer can leave out when they are behind the camera.
+constexpr size_t MaxSectionsSkipped = 32;
+
+bool Near(glm::vec3 a, glm::vec3 b, float tolerance) {
+    const glm::vec3 d = glm::abs(a - b);
+    return std::max({d.x, d.y, d.z}) <= tolerance;
+}
+
+// Whether every section strictly between first and last is drawn, to within the tolerance, by quads
+// from first straight to last: its vertices where the straight line puts them, the same walls.
+bool Spans(const std::vector<engine::Vertex>& rows, size_t perSection, const std::vector<Section>& sections,
+           const std::vector<size_t>& leftmost, const std::vector<size_t>& rightmost, size_t first,
+           size_t last) {
+    const float length = sections[last].Along - sections[first].Along;
+    if (length <= 0.0f) {
+        return false;
+    }
+    for (size_t s = first + 1; s < last; ++s) {
+        if (leftmost[s] != leftmost[first] || rightmost[s] != rightmost[first]) {
+            return false;
+        }
+        const float t = (sections[s].Along - sections[first].Along) / length;
+        for (size_t k = 0; k < perSection; ++k) {
+            const engine::Vertex& a = rows[first * perSection + k];
+            const engine::Vertex& b = rows[last * perSection + k];
+            const engine::Vertex& here = rows[s * perSection + k];
+            if (!Near(glm::mix(a.Position, b.Position, t), here.Position, PositionTolerance) ||
+                !Near(glm::mix(a.Normal, b.Normal, t), here.Normal, NormalTolerance) ||
+                !Near(glm::vec3(glm::mix(a.Uv, b.Uv, t), 0.0f), glm::vec3(here.Uv, 0.0f), UvTolerance)) {
+                return false;
+            }
+        }
+    }
+    return leftmost[last] == leftmost[first] && rightmost[last] == rightmost[first];
+}
+
+// The sections, in order, that the road's shape needs: the first and the last, and each one where a
+// straight run from the last kept section ends.
+std::vector<size_t> SectionsTheShapeNeeds(const std::vector<engine::Vertex>& rows, size_t perSection,
+                                          const std::vector<Section>& sections,
+                                          const std::vector<size_t>& leftmost,
+                                          const std::vector<size_t>& rightmost) {
+    std::vector<size_t> kept{0};
+    size_t anchor = 0;
+    while (anchor + 1 < sections.size()) {
+        size_t reach = anchor + 1;
+        while (reach + 1 < sections.size() && reach - anchor < MaxSectionsSkipped &&
+               Spans(rows, perSection, sections, leftmost, rightmost, anchor, reach + 1)) {
+            ++reach;
+        }
+        kept.push_back(reach);
+        anchor = reach;
+    }
+    return kept;
+}
 
 }  // namespace
 
@@ -142,66 +197,76 @@ std::shared_ptr<engine::Mesh> BuildRoadMesh(const engine::Spline& spline, const 
         leftmost[s] = order.back();
     }
 
-    MeshWriter writer(*mesh);
-    std::vector<std::vector<uint32_t>> indices(laneCount);
-    auto quad = [](std::vector<uint32_t>& out, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
-        // a, b across the earlier section (left to right), c, d the same on the later one: faces up.
-        out.insert(out.end(), {a, d, b, a, c, d});
-    };
-
-    // Lane surfaces: six vertices across each section, so the rims get hard edges.
-    for (size_t l = 0; l < laneCount; ++l) {
-        uint32_t previous = 0;
-        for (size_t s = 0; s < sections.size(); ++s) {
-            const Section& section = sections[s];
+    // Every vertex a section adds to the mesh, lanes first (six across each), then the two walls' tops
+    // and bottoms.
+    const size_t perSection = laneCount * 6 + 4;
+    std::vector<engine::Vertex> rows(sections.size() * perSection);
+    for (size_t s = 0; s < sections.size(); ++s) {
+        const Section& section = sections[s];
+        engine::Vertex* row = &rows[s * perSection];
+        const float v = (section.Along + RoadRunUp) / std::max(share, 0.0001f);
+        for (size_t l = 0; l < laneCount; ++l) {
             const Edges e = edges[s][l];
             const float laneWidth = std::max(e.Left - e.Right, 0.0f);
             const float rim = std::min(0.08f, laneWidth * 0.1f);
             const float across[6] = {e.Left,        e.Left - rim,  e.Left - rim,
                                      e.Right + rim, e.Right + rim, e.Right};
             const float shades[6] = {RimShade, RimShade, 1.0f, 1.0f, RimShade, RimShade};
-            const float v = (section.Along + RoadRunUp) / std::max(share, 0.0001f);
-            uint32_t first = 0;
             for (int k = 0; k < 6; ++k) {
-                const glm::vec3 p = section.Position - section.Right * across[k];
                 const float u = laneWidth > 0.0f ? (e.Left - across[k]) / laneWidth : 0.0f;
-                const uint32_t index = writer.Add(p, section.Up, {u, v}, shades[k]);
-                if (k == 0) {
-                    first = index;
-                }
+                row[l * 6 + k] =
+                    Shaded(section.Position - section.Right * across[k], section.Up, {u, v}, shades[k]);
             }
-            if (s > 0) {
-                for (uint32_t k = 0; k < 6; k += 2) {
-                    quad(indices[l], previous + k, previous + k + 1, first + k, first + k + 1);
-                }
-            }
-            previous = first;
         }
-    }
-
-    // Walls down both sides, in the material of whichever lane is outermost there.
-    for (int side = 0; side < 2; ++side) {
-        const bool leftSide = side == 0;
-        uint32_t previousTop = 0;
-        for (size_t s = 0; s < sections.size(); ++s) {
-            const Section& section = sections[s];
+        for (int side = 0; side < 2; ++side) {
+            const bool leftSide = side == 0;
             const size_t lane = leftSide ? leftmost[s] : rightmost[s];
             const float across = leftSide ? edges[s][lane].Left : edges[s][lane].Right;
             const glm::vec3 top = section.Position - section.Right * across;
             const glm::vec3 outward = leftSide ? -section.Right : section.Right;
-            const float v = (section.Along + RoadRunUp) / std::max(share, 0.0001f);
-            const uint32_t t = writer.Add(top, outward, {0.0f, v}, WallTopShade);
-            writer.Add(top + down * height, outward, {1.0f, v}, WallBottomShade);
-            if (s > 0) {
-                const uint32_t pt = previousTop, pb = previousTop + 1, b = t + 1;
-                std::vector<uint32_t>& out = indices[lane];
-                if (leftSide) {
-                    out.insert(out.end(), {pt, pb, t, pb, b, t});
-                } else {
-                    out.insert(out.end(), {pt, t, pb, pb, t, b});
-                }
+            engine::Vertex* wall = row + laneCount * 6 + static_cast<size_t>(side) * 2;
+            wall[0] = Shaded(top, outward, {0.0f, v}, WallTopShade);
+            wall[1] = Shaded(top + down * height, outward, {1.0f, v}, WallBottomShade);
+        }
+    }
+    // Where the road runs straight and its lanes keep their widths, the sections in between add nothing
+    // a quad from the one before to the one after would not draw: only the sections the shape needs stay.
+    const std::vector<size_t> kept = SectionsTheShapeNeeds(rows, perSection, sections, leftmost, rightmost);
+
+    std::vector<std::vector<uint32_t>> indices(laneCount);
+    auto quad = [](std::vector<uint32_t>& out, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+        // a, b across the earlier section (left to right), c, d the same on the later one: faces up.
+        out.insert(out.end(), {a, d, b, a, c, d});
+    };
+    mesh->Vertices.reserve(kept.size() * perSection);
+    for (size_t n = 0; n < kept.size(); ++n) {
+        const size_t s = kept[n];
+        const auto first = static_cast<uint32_t>(mesh->Vertices.size());
+        mesh->Vertices.insert(mesh->Vertices.end(),
+                              rows.begin() + static_cast<std::ptrdiff_t>(s * perSection),
+                              rows.begin() + static_cast<std::ptrdiff_t>((s + 1) * perSection));
+        if (n == 0) {
+            continue;
+        }
+        const auto previous = static_cast<uint32_t>(first - perSection);
+        // Lane surfaces: six vertices across each section, so the rims get hard edges.
+        for (size_t l = 0; l < laneCount; ++l) {
+            const auto at = static_cast<uint32_t>(l * 6);
+            for (uint32_t k = 0; k < 6; k += 2) {
+                quad(indices[l], previous + at + k, previous + at + k + 1, first + at + k,
+                     first + at + k + 1);
             }
-            previousTop = t;
+        }
+        // Walls down both sides, in the material of whichever lane is outermost there.
+        for (int side = 0; side < 2; ++side) {
+            const auto at = static_cast<uint32_t>(laneCount * 6 + static_cast<size_t>(side) * 2);
+            const uint32_t pt = previous + at, pb = pt + 1, t = first + at, b = t + 1;
+            std::vector<uint32_t>& out = indices[side == 0 ? leftmost[s] : rightmost[s]];
+            if (side == 0) {
+                out.insert(out.end(), {pt, pb, t, pb, b, t});
+            } else {
+                out.insert(out.end(), {pt, t, pb, pb, t, b});
+            }
         }
     }
 

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "engine/render/material.h"
 #include "engine/scene/game_object.h"
 #include "game/core/game.h"
+#include "game/core/helper.h"
 #include "game/core/scene_data.h"
 #include "game/race/road.h"
 #include "race_fixture.h"
@@ -71,6 +73,75 @@ TEST_F(Road, LanesOfSeparateSplinesMeetHalfwayBetweenRunners) {
     EXPECT_NEAR(SurfaceSpan(*mesh, 0).Max, -1.0f, 1e-3f);
     EXPECT_NEAR(SurfaceSpan(*mesh, 1).Max, 1.5f, 1e-3f);
     EXPECT_NEAR(SurfaceSpan(*mesh, 2).Max, 4.0f, 1e-3f);
+}
+
+// The upward faces of one sub-mesh, seen from above, hold `point`, at its height.
+bool OnSurface(const engine::Mesh& mesh, int subMesh, glm::vec3 point) {
+    const engine::SubMesh range = mesh.GetSubMesh(subMesh);
+    for (uint32_t i = range.FirstIndex; i + 2 < range.FirstIndex + range.IndexCount; i += 3) {
+        const engine::Vertex* v[3] = {&mesh.Vertices[mesh.Indices[i]], &mesh.Vertices[mesh.Indices[i + 1]],
+                                      &mesh.Vertices[mesh.Indices[i + 2]]};
+        if (v[0]->Normal.y < 0.9f) {
+            continue;
+        }
+        const glm::vec2 a(v[0]->Position.x, v[0]->Position.z), b(v[1]->Position.x, v[1]->Position.z),
+            c(v[2]->Position.x, v[2]->Position.z), p(point.x, point.z);
+        auto cross = [](glm::vec2 u, glm::vec2 w) { return u.x * w.y - u.y * w.x; };
+        const float area = cross(b - a, c - a);
+        if (std::abs(area) < 1e-9f) {
+            continue;
+        }
+        const float wb = cross(p - a, c - a) / area, wc = cross(b - a, p - a) / area, wa = 1.0f - wb - wc;
+        if (wa >= -1e-4f && wb >= -1e-4f && wc >= -1e-4f) {
+            const float y = wa * v[0]->Position.y + wb * v[1]->Position.y + wc * v[2]->Position.y;
+            return std::abs(y - point.y) < 0.02f;
+        }
+    }
+    return false;
+}
+
+TEST_F(Road, StraightRunsTakeFewSectionsAndBendsKeepTheirShape) {
+    // A long straight; a bend of radius 12 that also climbs; an S through which the road winds.
+    auto bend = std::make_shared<engine::Spline>(
+        std::vector<glm::vec3>{{0, 0, 0}, {0, 0, 10}, {3.5f, 1.0f, 21.2f}, {12, 2.0f, 24}, {24, 2.0f, 24}});
+    auto winding = std::make_shared<engine::Spline>(
+        std::vector<glm::vec3>{{0, 0, 0}, {4, 0, 8}, {0, 0, 16}, {-4, 0, 24}, {0, 0, 32}, {0, 0, 60}});
+    struct Case {
+        const char* Name;
+        std::shared_ptr<engine::Spline> Spline;
+    } cases[] = {{"straight", Straight(0.0f, 60.0f)}, {"bend", bend}, {"winding", winding}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const engine::Spline& spline = *c.Spline;
+        std::vector<RoadLane> lanes = {
+            {c.Spline, 3.0f}, {c.Spline, 1.0f}, {c.Spline, -1.0f}, {c.Spline, -3.0f}};
+        auto mesh = BuildRoadMesh(spline, lanes, 8.0f, 2.0f, 0.5f);
+        ASSERT_EQ(mesh->SubMeshCount(), 4);
+        // Every tenth of a unit along the way, each lane's middle and both of its sides just inside lie on
+        // that lane's surface, and just outside the road's edges lies no road.
+        int missed = 0, overhang = 0;
+        for (float d = 0.0f; d <= spline.Length(); d += 0.1f) {
+            const engine::SplineSample s = spline.SampleAtDistance(d);
+            for (int lane = 0; lane < 4; ++lane) {
+                for (float across : {-0.95f, 0.0f, 0.95f}) {
+                    missed +=
+                        OnSurface(*mesh, lane, Helper::WithOffset(s, lanes[lane].Offset + across)) ? 0 : 1;
+                }
+            }
+            for (float outside : {-4.05f, 4.05f}) {
+                for (int lane = 0; lane < 4; ++lane) {
+                    overhang += OnSurface(*mesh, lane, Helper::WithOffset(s, outside)) ? 1 : 0;
+                }
+            }
+        }
+        EXPECT_EQ(missed, 0);
+        EXPECT_EQ(overhang, 0);
+        if (std::string(c.Name) == "straight") {
+            // 60 units sampled every half unit, plus the run-up and run-out: 84 sections unthinned; a
+            // section every 16 units at most leaves 6.
+            EXPECT_LE(mesh->Vertices.size(), 6u * (4 * 6 + 4));
+        }
+    }
 }
 
 TEST_F(Road, GeneratorDrawsOneMaterialSlotPerRouteInRouteOrder) {
