@@ -210,6 +210,9 @@ const std::vector<Skin>& Skins() {
 struct CharacterKit {
     std::shared_ptr<Mesh> Capsule = engine::Primitives::Capsule(0.5f, 2.0f, 12);
     std::shared_ptr<Mesh> Sphere = engine::Primitives::Sphere(0.5f, 14, 10);
+    /// For the small round parts (eyes, cheeks, hands, pompoms): a tenth of the height of the
+    /// character or less, where the big sphere's faces would be smaller than a pixel mid-race.
+    std::shared_ptr<Mesh> SmallSphere = engine::Primitives::Sphere(0.5f, 10, 7);
     std::shared_ptr<Mesh> Box = engine::Primitives::Box();
     std::shared_ptr<Mesh> Cylinder = engine::Primitives::Cylinder(0.5f, 1.0f, 14);
     std::shared_ptr<Mesh> Cone = engine::Primitives::Cone(0.5f, 1.0f, 12);
@@ -302,11 +305,11 @@ void BuildHat(GameObject& head, const Skin& skin, const SkinMaterials& m) {
             break;
         case Hat::Beanie:
             Part(head, "Beanie", kit.Sphere, m.Hat, {0.0f, 0.31f, 0.0f}, {0.48f, 0.34f, 0.48f});
-            Part(head, "Pompom", kit.Sphere, m.Shirt, {0.0f, 0.5f, 0.0f}, {0.14f, 0.14f, 0.14f});
+            Part(head, "Pompom", kit.SmallSphere, m.Shirt, {0.0f, 0.5f, 0.0f}, {0.14f, 0.14f, 0.14f});
             break;
         case Hat::PartyHat:
             Part(head, "Cone", kit.Cone, m.Hat, {0.0f, 0.58f, 0.0f}, {0.28f, 0.42f, 0.28f}, {-8, 0, 6});
-            Part(head, "Tip", kit.Sphere, m.Shirt, {0.03f, 0.8f, -0.03f}, {0.09f, 0.09f, 0.09f});
+            Part(head, "Tip", kit.SmallSphere, m.Shirt, {0.03f, 0.8f, -0.03f}, {0.09f, 0.09f, 0.09f});
             break;
         case Hat::TopHat:
             Part(head, "Brim", kit.Cylinder, m.Hat, {0.0f, 0.38f, 0.0f}, {0.56f, 0.03f, 0.56f});
@@ -349,7 +352,7 @@ void BuildHat(GameObject& head, const Skin& skin, const SkinMaterials& m) {
                  {0.1f, 0.1f, 0.1f});
             break;
         case Hat::Bow:
-            Part(head, "Knot", kit.Sphere, m.Hat, {0.12f, 0.36f, 0.0f}, {0.08f, 0.08f, 0.08f});
+            Part(head, "Knot", kit.SmallSphere, m.Hat, {0.12f, 0.36f, 0.0f}, {0.08f, 0.08f, 0.08f});
             Part(head, "LeftLoop", kit.Cone, m.Hat, {0.03f, 0.38f, 0.0f}, {0.12f, 0.16f, 0.07f}, {0, 0, 80});
             Part(head, "RightLoop", kit.Cone, m.Hat, {0.21f, 0.38f, 0.0f}, {0.12f, 0.16f, 0.07f},
                  {0, 0, -80});
@@ -636,10 +639,10 @@ void BuildCharacter(GameObject& root, size_t index) {
              {0.3f, 0.1f, 0.02f});
     } else {
         Part(head, "Skull", kit.Sphere, m.SkinTone, {0.0f, 0.2f, 0.0f}, {0.44f, 0.44f, 0.44f});
-        Part(head, "LeftEye", kit.Sphere, kit.Eye, {-0.08f, 0.22f, 0.19f}, {0.06f, 0.08f, 0.04f});
-        Part(head, "RightEye", kit.Sphere, kit.Eye, {0.08f, 0.22f, 0.19f}, {0.06f, 0.08f, 0.04f});
-        Part(head, "LeftCheek", kit.Sphere, kit.Cheek, {-0.14f, 0.14f, 0.16f}, {0.06f, 0.04f, 0.03f});
-        Part(head, "RightCheek", kit.Sphere, kit.Cheek, {0.14f, 0.14f, 0.16f}, {0.06f, 0.04f, 0.03f});
+        Part(head, "LeftEye", kit.SmallSphere, kit.Eye, {-0.08f, 0.22f, 0.19f}, {0.06f, 0.08f, 0.04f});
+        Part(head, "RightEye", kit.SmallSphere, kit.Eye, {0.08f, 0.22f, 0.19f}, {0.06f, 0.08f, 0.04f});
+        Part(head, "LeftCheek", kit.SmallSphere, kit.Cheek, {-0.14f, 0.14f, 0.16f}, {0.06f, 0.04f, 0.03f});
+        Part(head, "RightCheek", kit.SmallSphere, kit.Cheek, {0.14f, 0.14f, 0.16f}, {0.06f, 0.04f, 0.03f});
     }
     if (skin.Headwear == Hat::Headband && skin.Shirt.r < 0.3f) {
         // The ninja's mask: a band of shirt colour over the lower face.
@@ -651,9 +654,9 @@ void BuildCharacter(GameObject& root, size_t index) {
     for (int side = -1; side <= 1; side += 2) {
         GameObject& arm = Node(body, side < 0 ? "LeftArm" : "RightArm", {0.27f * w * side, shoulder, 0.0f});
         arm.GetTransform().LocalRotation = glm::angleAxis(glm::radians(8.0f * side), glm::vec3(0, 0, 1));
-        Part(arm, "Sleeve", kit.Sphere, m.Shirt, {0.0f, -0.02f, 0.0f}, {0.17f, 0.17f, 0.17f});
+        Part(arm, "Sleeve", kit.SmallSphere, m.Shirt, {0.0f, -0.02f, 0.0f}, {0.17f, 0.17f, 0.17f});
         Part(arm, "Arm", kit.Capsule, m.SkinTone, {0.0f, -0.2f, 0.0f}, {0.12f, 0.2f, 0.12f});
-        Part(arm, "Hand", kit.Sphere, m.SkinTone, {0.0f, -0.4f, 0.0f}, {0.14f, 0.14f, 0.14f});
+        Part(arm, "Hand", kit.SmallSphere, m.SkinTone, {0.0f, -0.4f, 0.0f}, {0.14f, 0.14f, 0.14f});
 
         GameObject& leg = Node(body, side < 0 ? "LeftLeg" : "RightLeg", {0.11f * w * side, 0.0f, 0.0f});
         Part(leg, "Thigh", kit.Capsule, m.Trousers, {0.0f, -0.27f, 0.0f}, {0.15f, 0.27f, 0.15f});

@@ -50,7 +50,7 @@ void BuildFrame(engine::GameObject& root) {
     for (float side : {-1.0f, 1.0f}) {
         Part(frame, "Post", engine::Primitives::Box({PostWidth, FrameHeight, 0.3f}), FrameColor,
              {side * PostX, FrameHeight * 0.5f, 0.0f});
-        Part(frame, "PostCap", engine::Primitives::Sphere(0.14f, 12, 8), FrameTrimColor,
+        Part(frame, "PostCap", engine::Primitives::Sphere(0.14f, 10, 6), FrameTrimColor,
              {side * PostX, lintelY + 0.2f, 0.0f});
     }
     Part(frame, "Lintel", engine::Primitives::Box({2.0f * PostX + 0.24f, 0.3f, 0.34f}), FrameColor,
@@ -69,7 +69,7 @@ engine::GameObject& BuildDoor(engine::GameObject& root) {
         Part(door, "Inset", engine::Primitives::Box({DoorWidth - 0.44f, 0.78f, 0.04f}), DoorPanelColor,
              {0.0f, y, -0.07f});
     }
-    Part(door, "Knob", engine::Primitives::Sphere(0.08f, 10, 6), KnobColor,
+    Part(door, "Knob", engine::Primitives::Sphere(0.08f, 8, 5), KnobColor,
          {DoorWidth * 0.5f - 0.2f, 1.15f, -0.12f});
     return door;
 }

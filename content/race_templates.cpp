@@ -69,7 +69,7 @@ struct RaceKit {
     std::shared_ptr<engine::Mesh> Core = engine::Primitives::Octahedron(0.2f, 0.4f);
     std::shared_ptr<engine::Mesh> Shard = engine::Primitives::Octahedron(0.5f, 1.0f);
     std::shared_ptr<engine::Mesh> Pole = engine::Primitives::Cylinder(0.5f, 1.0f, 12);
-    std::shared_ptr<engine::Mesh> Ball = engine::Primitives::Sphere(0.5f, 12, 8);
+    std::shared_ptr<engine::Mesh> Ball = engine::Primitives::Sphere(0.5f, 10, 7);
     std::shared_ptr<engine::Mesh> Pennant = engine::Primitives::Cone(0.5f, 1.0f, 3);
     std::shared_ptr<engine::Mesh> Banner = Checker(16, 2, 0.9f, false);
     std::shared_ptr<engine::Mesh> Line = Checker(16, 2, 0.6f, true);
