@@ -16,6 +16,7 @@ SubMesh Mesh::GetSubMesh(int index) const {
 
 void Mesh::MarkChanged() {
     ++_version;
+    Coarse.reset();
     if (Vertices.empty()) {
         _bounds = {};
         return;

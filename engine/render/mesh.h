@@ -44,8 +44,14 @@ public:
     SubMesh GetSubMesh(int index) const;
     Bounds GetBounds() const { return _bounds; }
 
-    /// Call after editing the vertex or index lists: recomputes the bounds and re-uploads.
+    /// Call after editing the vertex or index lists: recomputes the bounds and re-uploads. It also drops
+    /// Coarse, which no longer matches.
     void MarkChanged();
+
+    /// The same shape with fewer faces, drawn in its place where the mesh covers only a few pixels of
+    /// the screen (see MeshRenderer). It has the same sub-meshes. The round primitives come with one;
+    /// null means the mesh is always drawn as it is.
+    std::shared_ptr<Mesh> Coarse;
     uint64_t Version() const { return _version; }
 
     /// Opaque per-backend GPU data, owned by the mesh so it goes away with it.

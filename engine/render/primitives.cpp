@@ -122,7 +122,9 @@ std::shared_ptr<Mesh> Box(glm::vec3 size) {
     return Finish(mesh);
 }
 
-std::shared_ptr<Mesh> Sphere(float radius, int segments, int rings) {
+namespace {
+
+std::shared_ptr<Mesh> SphereShape(float radius, int segments, int rings) {
     assert(segments >= 3 && rings >= 2 && "Primitives::Sphere: too few segments or rings");
     auto mesh = std::make_shared<Mesh>();
     std::vector<glm::vec2> profile, normals;
@@ -131,7 +133,7 @@ std::shared_ptr<Mesh> Sphere(float radius, int segments, int rings) {
     return Finish(mesh);
 }
 
-std::shared_ptr<Mesh> Capsule(float radius, float height, int segments) {
+std::shared_ptr<Mesh> CapsuleShape(float radius, float height, int segments) {
     assert(segments >= 3 && "Primitives::Capsule: too few segments");
     height = std::max(height, 2.0f * radius);
     const float half = height * 0.5f - radius;
@@ -144,7 +146,7 @@ std::shared_ptr<Mesh> Capsule(float radius, float height, int segments) {
     return Finish(mesh);
 }
 
-std::shared_ptr<Mesh> Cylinder(float radius, float height, int segments) {
+std::shared_ptr<Mesh> CylinderShape(float radius, float height, int segments) {
     assert(segments >= 3 && "Primitives::Cylinder: too few segments");
     auto mesh = std::make_shared<Mesh>();
     Builder b(*mesh);
@@ -155,7 +157,7 @@ std::shared_ptr<Mesh> Cylinder(float radius, float height, int segments) {
     return Finish(mesh);
 }
 
-std::shared_ptr<Mesh> Cone(float radius, float height, int segments) {
+std::shared_ptr<Mesh> ConeShape(float radius, float height, int segments) {
     assert(segments >= 3 && "Primitives::Cone: too few segments");
     auto mesh = std::make_shared<Mesh>();
     Builder b(*mesh);
@@ -165,6 +167,44 @@ std::shared_ptr<Mesh> Cone(float radius, float height, int segments) {
     b.Lathe({{radius, -h}, {0.0001f, h}}, {slope, slope}, segments);
     b.Cap(radius, -h, segments, -1.0f);
     return Finish(mesh);
+}
+
+// Round shapes drawn a few pixels across: about three fifths of the segments, five at least.
+int CoarseSegments(int segments) {
+    return std::max(5, (segments * 3 + 4) / 5);
+}
+int CoarseRings(int rings) {
+    return std::max(3, (rings * 3 + 4) / 5);
+}
+
+std::shared_ptr<Mesh> WithCoarse(std::shared_ptr<Mesh> mesh, std::shared_ptr<Mesh> coarse) {
+    if (coarse->Indices.size() < mesh->Indices.size()) {
+        mesh->Coarse = std::move(coarse);
+    }
+    return mesh;
+}
+
+}  // namespace
+
+std::shared_ptr<Mesh> Sphere(float radius, int segments, int rings) {
+    return WithCoarse(SphereShape(radius, segments, rings),
+                      SphereShape(radius, std::min(segments, CoarseSegments(segments)),
+                                  std::min(rings, CoarseRings(rings))));
+}
+
+std::shared_ptr<Mesh> Capsule(float radius, float height, int segments) {
+    return WithCoarse(CapsuleShape(radius, height, segments),
+                      CapsuleShape(radius, height, std::min(segments, CoarseSegments(segments))));
+}
+
+std::shared_ptr<Mesh> Cylinder(float radius, float height, int segments) {
+    return WithCoarse(CylinderShape(radius, height, segments),
+                      CylinderShape(radius, height, std::min(segments, CoarseSegments(segments))));
+}
+
+std::shared_ptr<Mesh> Cone(float radius, float height, int segments) {
+    return WithCoarse(ConeShape(radius, height, segments),
+                      ConeShape(radius, height, std::min(segments, CoarseSegments(segments))));
 }
 
 std::shared_ptr<Mesh> Octahedron(float radius, float height) {

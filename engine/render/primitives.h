@@ -19,6 +19,8 @@ struct RibbonSample {
 };
 
 /// Procedural low-poly meshes, centred on the origin unless said otherwise. Sizes are in world units.
+/// The round ones (sphere, capsule, cylinder, cone) carry a Coarse version with about three fifths of
+/// the segments, for when they are drawn small.
 namespace Primitives {
 
 std::shared_ptr<Mesh> Box(glm::vec3 size = glm::vec3(1.0f));

@@ -71,7 +71,14 @@ void MeshRenderer::Collect(DrawList& list, const CameraView& view) {
     if (!view.SphereVisible(center, radius)) {
         return;
     }
-    for (int i = 0; i < Mesh->SubMeshCount(); ++i) {
+    engine::Mesh* drawn = Mesh.get();
+    if (Mesh->Coarse && Mesh->Coarse->SubMeshCount() == Mesh->SubMeshCount() && view.PixelsPerUnit > 0.0f) {
+        const float distance = glm::dot(center - view.Position, view.Forward);
+        if (distance > 0.0f && 2.0f * radius * view.PixelsPerUnit < CoarseBelowPixels * distance) {
+            drawn = Mesh->Coarse.get();
+        }
+    }
+    for (int i = 0; i < drawn->SubMeshCount(); ++i) {
         const Material* material = DefaultMaterial().get();
         if (!Materials.empty()) {
             const auto& slot = Materials[std::min(static_cast<size_t>(i), Materials.size() - 1)];
@@ -90,7 +97,7 @@ void MeshRenderer::Collect(DrawList& list, const CameraView& view) {
             s.Blend = true;
             s.DepthWrite = false;
         }
-        list.AddMesh(*Mesh, i, s, center, SortingOrder);
+        list.AddMesh(*drawn, i, s, center, SortingOrder);
     }
 }
 

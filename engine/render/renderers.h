@@ -24,6 +24,9 @@ struct CameraView {
     glm::vec3 Position{0.0f};
     glm::vec3 Forward{0.0f, 0.0f, 1.0f};
     glm::mat4 ViewProjection{1.0f};
+    /// Pixels that one world unit covers one unit in front of a perspective camera (its size on screen
+    /// at distance d is this over d); 0 for orthographic cameras, where nothing shrinks with distance.
+    float PixelsPerUnit = 0.0f;
     /// False when a sphere is wholly outside the view.
     bool SphereVisible(glm::vec3 center, float radius) const;
 };
@@ -56,7 +59,13 @@ public:
     std::vector<std::shared_ptr<Material>> Materials;
 
     void SetMaterial(std::shared_ptr<Material> material) { Materials = {std::move(material)}; }
+    /// Draws the mesh's Coarse version instead when, seen through a perspective camera, the mesh's
+    /// bounding sphere is less than CoarseBelowPixels across.
     void Collect(DrawList& list, const CameraView& view) override;
+
+    /// A bounding sphere this many pixels across holds a ball about 14 pixels across, where a round
+    /// primitive with three fifths of its faces looks the same.
+    static constexpr float CoarseBelowPixels = 24.0f;
 };
 
 /// A textured quad in its object's XY plane, centred on the object, seen from both sides.

@@ -1,5 +1,7 @@
 #include "engine/render/scene_renderer.h"
 
+#include <cmath>
+
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/renderers.h"
@@ -55,6 +57,10 @@ void SceneRenderer::Render(glm::ivec2 framebufferSize) {
         cv.Position = view.CameraPosition;
         cv.Forward = camera.GetTransform().Forward();
         cv.ViewProjection = view.Projection * view.View;
+        if (camera.Projection == Projection::Perspective) {
+            cv.PixelsPerUnit = static_cast<float>(framebufferSize.y) /
+                               (2.0f * std::tan(glm::radians(camera.FieldOfView) * 0.5f));
+        }
         _list.Clear();
         for (Renderer* renderer : Renderer::All()) {
             if (renderer->IsVisible() && camera.SeesLayer(renderer->GetGameObject().Layer())) {

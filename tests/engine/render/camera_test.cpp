@@ -2,6 +2,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/platform/frame_loop.h"
 #include "engine/render/camera.h"
 #include "engine/render/primitives.h"
 #include "engine/render/renderers.h"
@@ -102,6 +103,62 @@ TEST_F(CameraTest, RenderersOutsideTheViewAreNotDrawn) {
     renderer.Render({540, 960});
     ASSERT_EQ(device.Draws.size(), 1u);
     EXPECT_EQ(device.Draws[0].Color, glm::vec4(1.0f));
+}
+
+TEST_F(CameraTest, RoundMeshesFewPixelsAcrossAreDrawnWithTheirCoarseVersion) {
+    struct Case {
+        const char* Name;
+        std::shared_ptr<Mesh> Shape;
+    } cases[] = {{"sphere", Primitives::Sphere(0.5f, 14, 10)},
+                 {"capsule", Primitives::Capsule(0.5f, 2.0f, 12)},
+                 {"cylinder", Primitives::Cylinder(0.5f, 1.0f, 14)},
+                 {"cone", Primitives::Cone(0.5f, 1.0f, 12)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(c.Shape->Coarse);
+        const Mesh& coarse = *c.Shape->Coarse;
+        EXPECT_LT(coarse.Indices.size(), c.Shape->Indices.size());
+        EXPECT_FALSE(coarse.Coarse);
+        // The same shape: the same height and very nearly the same width.
+        EXPECT_NEAR(coarse.GetBounds().Max.y, c.Shape->GetBounds().Max.y, 1e-5f);
+        EXPECT_NEAR(coarse.GetBounds().Max.x, c.Shape->GetBounds().Max.x, 0.03f);
+    }
+    EXPECT_FALSE(Primitives::Sphere(0.5f, 5, 3)->Coarse) << "nothing coarser to make";
+    auto edited = Primitives::Sphere();
+    edited->MarkChanged();
+    EXPECT_FALSE(edited->Coarse) << "an edited mesh no longer matches its coarse version";
+
+    // The bounding sphere of a ball one unit across covers 24 pixels of the 960 high screen 60 units away.
+    auto ball = Primitives::Sphere(0.5f, 14, 10);
+    for (Projection projection : {Projection::Perspective, Projection::Orthographic}) {
+        FrameLoop::ResetEngine();
+        Camera& camera = MakeCamera("Camera");
+        camera.Projection = projection;
+        camera.OrthographicSize = 80.0f;
+        camera.FarClip = 400.0f;
+        for (float z : {20.0f, 55.0f, 65.0f, 200.0f}) {
+            GameObject& object = GameObject::Create("Ball");
+            object.GetTransform().LocalPosition = {0.0f, 0.0f, z};
+            auto& renderer = object.AddComponent<MeshRenderer>();
+            renderer.Mesh = ball;
+            // Each its own colour, so that they are not drawn together.
+            renderer.SetMaterial(std::make_shared<Material>(glm::vec4(z / 200.0f, 0.0f, 0.0f, 1.0f)));
+        }
+        RecordingDevice device;
+        SceneRenderer renderer(device);
+        renderer.Render({540, 960});
+        ASSERT_EQ(device.Draws.size(), 4u);
+        std::vector<const Mesh*> drawn;
+        for (const auto& draw : device.Draws) {
+            drawn.push_back(draw.DrawnMesh);
+        }
+        if (projection == Projection::Perspective) {
+            EXPECT_EQ(drawn, (std::vector<const Mesh*>{ball.get(), ball.get(), ball->Coarse.get(),
+                                                       ball->Coarse.get()}));
+        } else {
+            EXPECT_EQ(drawn, std::vector<const Mesh*>(4, ball.get())) << "sizes do not shrink with distance";
+        }
+    }
 }
 
 TEST_F(CameraTest, ScreenPointsAndWorldPointsConvertBothWays) {

@@ -24,6 +24,8 @@ public:
         glm::vec3 Center{0.0f};
         /// What a DrawVertices call was given, its indices resolved.
         std::vector<Vertex> Triangles;
+        /// The mesh a DrawMesh call drew.
+        const Mesh* DrawnMesh = nullptr;
     };
     struct ClearCall {
         bool Color = false;
@@ -44,13 +46,14 @@ public:
         Clears.push_back({color != nullptr, color != nullptr ? *color : glm::vec4(0.0f), depth});
     }
     void SetView(const ViewState& view) override { Views.push_back(view); }
-    void DrawMesh(Mesh&, int, const DrawState& state) override {
+    void DrawMesh(Mesh& mesh, int, const DrawState& state) override {
         Draws.push_back({static_cast<int>(Views.size()),
                          state.Color,
                          state.Mode,
                          state.Blend,
                          glm::vec3(state.Model[3]),
-                         {}});
+                         {},
+                         &mesh});
     }
     void DrawVertices(const Vertex* vertices, size_t vertexCount, const uint32_t* indices, size_t indexCount,
                       const DrawState& state) override {
