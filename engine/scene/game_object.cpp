@@ -39,12 +39,16 @@ void GameObject::SetLayer(int layer) {
 }
 
 bool GameObject::ActiveInHierarchy() const {
-    for (const Transform* t = _transform; t != nullptr; t = t->Parent()) {
-        if (!t->GetGameObject()._activeSelf) {
-            return false;
-        }
+    if (_activeVersion == HierarchyVersion) {
+        return _activeInHierarchy;
     }
-    return true;
+    bool active = true;
+    for (const Transform* t = _transform; t != nullptr && active; t = t->Parent()) {
+        active = t->GetGameObject()._activeSelf;
+    }
+    _activeInHierarchy = active;
+    _activeVersion = HierarchyVersion;
+    return active;
 }
 
 void GameObject::SetActive(bool active) {
@@ -53,6 +57,7 @@ void GameObject::SetActive(bool active) {
         return;
     }
     _activeSelf = active;
+    ++HierarchyVersion;
     SceneManager::RefreshSubtree(*this);
 }
 

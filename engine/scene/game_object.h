@@ -164,6 +164,12 @@ private:
     bool _lifecycleReady = true;
     bool _pendingDestroy = false;
     uint64_t _deactivations = 0;
+    /// ActiveInHierarchy's last answer, good while _activeVersion is HierarchyVersion: the renderers
+    /// ask it of every object every frame, and most hierarchies are several levels deep.
+    mutable bool _activeInHierarchy = false;
+    mutable uint64_t _activeVersion = 0;
+    /// Moves on whenever any object is switched on or off or gets another parent.
+    static inline uint64_t HierarchyVersion = 1;
 };
 
 /// Destroys the object (and everything below it) or the component at the end of the frame: it stays

@@ -171,6 +171,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     auto& oldSiblings = Siblings();
     oldSiblings.erase(std::remove(oldSiblings.begin(), oldSiblings.end(), this), oldSiblings.end());
     _parent = parent;
+    ++GameObject::HierarchyVersion;
     Scene* scene = parent != nullptr ? parent->GetGameObject()._scene : self._scene;
     SceneManager::MoveToScene(self, *scene);
     Siblings().push_back(this);

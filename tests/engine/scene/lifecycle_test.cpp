@@ -104,6 +104,26 @@ TEST_F(Lifecycle, InactiveObjectsWaitForAwakeAndNeverUpdate) {
     EXPECT_TRUE(child.ActiveInHierarchy());
 }
 
+TEST_F(Lifecycle, ActiveInHierarchyFollowsEveryAncestorAndParentChange) {
+    GameObject& root = GameObject::Create("root");
+    GameObject& middle = GameObject::Create("middle", &root.GetTransform());
+    GameObject& leaf = GameObject::Create("leaf", &middle.GetTransform());
+    GameObject& other = GameObject::Create("other");
+    EXPECT_TRUE(leaf.ActiveInHierarchy());
+    root.SetActive(false);
+    EXPECT_FALSE(leaf.ActiveInHierarchy()) << "an answer given before is not kept past a change";
+    EXPECT_FALSE(middle.ActiveInHierarchy());
+    leaf.GetTransform().SetParent(&other.GetTransform());
+    EXPECT_TRUE(leaf.ActiveInHierarchy());
+    other.SetActive(false);
+    EXPECT_FALSE(leaf.ActiveInHierarchy());
+    root.SetActive(true);
+    EXPECT_TRUE(middle.ActiveInHierarchy());
+    EXPECT_FALSE(leaf.ActiveInHierarchy());
+    leaf.GetTransform().SetParent(&middle.GetTransform());
+    EXPECT_TRUE(leaf.ActiveInHierarchy());
+}
+
 TEST_F(Lifecycle, ReparentingUnderAnInactiveParentDisablesAndBack) {
     GameObject& off = GameObject::Create("off");
     off.SetActive(false);
