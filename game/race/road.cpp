@@ -239,29 +239,33 @@ std::shared_ptr<engine::Mesh> BuildRoadMesh(const engine::Spline& spline, const 
         out.insert(out.end(), {a, d, b, a, c, d});
     };
     mesh->Vertices.reserve(kept.size() * perSection);
-    for (size_t n = 0; n < kept.size(); ++n) {
-        const size_t s = kept[n];
+    // The vertices of `count` columns of the kept sections' rows, starting at column `at`, one kept
+    // section after the other; returns the index of the first.
+    auto columns = [&](size_t at, size_t count) {
         const auto first = static_cast<uint32_t>(mesh->Vertices.size());
-        mesh->Vertices.insert(mesh->Vertices.end(),
-                              rows.begin() + static_cast<std::ptrdiff_t>(s * perSection),
-                              rows.begin() + static_cast<std::ptrdiff_t>((s + 1) * perSection));
-        if (n == 0) {
-            continue;
+        for (size_t s : kept) {
+            const auto row = rows.begin() + static_cast<std::ptrdiff_t>(s * perSection + at);
+            mesh->Vertices.insert(mesh->Vertices.end(), row, row + static_cast<std::ptrdiff_t>(count));
         }
-        const auto previous = static_cast<uint32_t>(first - perSection);
-        // Lane surfaces: six vertices across each section, so the rims get hard edges.
-        for (size_t l = 0; l < laneCount; ++l) {
-            const auto at = static_cast<uint32_t>(l * 6);
+        return first;
+    };
+
+    // Lane surfaces: six vertices across each section, so the rims get hard edges.
+    for (size_t l = 0; l < laneCount; ++l) {
+        const uint32_t first = columns(l * 6, 6);
+        for (uint32_t n = 1; n < kept.size(); ++n) {
+            const uint32_t previous = first + (n - 1) * 6, here = first + n * 6;
             for (uint32_t k = 0; k < 6; k += 2) {
-                quad(indices[l], previous + at + k, previous + at + k + 1, first + at + k,
-                     first + at + k + 1);
+                quad(indices[l], previous + k, previous + k + 1, here + k, here + k + 1);
             }
         }
-        // Walls down both sides, in the material of whichever lane is outermost there.
-        for (int side = 0; side < 2; ++side) {
-            const auto at = static_cast<uint32_t>(laneCount * 6 + static_cast<size_t>(side) * 2);
-            const uint32_t pt = previous + at, pb = pt + 1, t = first + at, b = t + 1;
-            std::vector<uint32_t>& out = indices[side == 0 ? leftmost[s] : rightmost[s]];
+    }
+    // Walls down both sides, in the material of whichever lane is outermost there.
+    for (int side = 0; side < 2; ++side) {
+        const uint32_t first = columns(laneCount * 6 + static_cast<size_t>(side) * 2, 2);
+        for (uint32_t n = 1; n < kept.size(); ++n) {
+            const uint32_t pt = first + (n - 1) * 2, pb = pt + 1, t = first + n * 2, b = t + 1;
+            std::vector<uint32_t>& out = indices[side == 0 ? leftmost[kept[n]] : rightmost[kept[n]]];
             if (side == 0) {
                 out.insert(out.end(), {pt, pb, t, pb, b, t});
             } else {
