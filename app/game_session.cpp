@@ -206,50 +206,70 @@ bool GameSession::Finish(std::string& error) {
     return ok;
 }
 
-int RunGame(const GameOptions& options, const RunOptions& run) {
-    std::string error;
-    auto host = engine::Host::Create(run.Host, &error);
-    if (!host) {
-        std::fprintf(stderr, "spelldash: %s\n", error.c_str());
+namespace {
+
+/// Everything a run of the game keeps while its frames run. On the heap and reached only through
+/// itself, because in a web page the frame loop hands over to the browser and the stack that
+/// started it does not stay (the frame hooks hold references into this).
+struct GameRun {
+    RunOptions Run;
+    std::string Error;
+    std::unique_ptr<engine::Host> Host;
+    std::unique_ptr<engine::FrameLoop> Loop;
+    std::unique_ptr<GameSession> Session;
+    long Drawn = 0;
+    bool ShotTaken = false;
+    bool ShotFailed = false;
+};
+
+}  // namespace
+
+int RunGame(const GameOptions& options, const RunOptions& runOptions) {
+    auto state = std::make_unique<GameRun>();
+    GameRun& r = *state;
+    r.Run = runOptions;
+    const RunOptions& run = r.Run;
+    r.Host = engine::Host::Create(run.Host, &r.Error);
+    if (!r.Host) {
+        std::fprintf(stderr, "spelldash: %s\n", r.Error.c_str());
         return 1;
     }
-    engine::FrameLoop loop(run.Host.Headless ? std::optional<float>(engine::FrameLoop::DefaultStep)
-                                             : std::nullopt);
+    r.Loop = std::make_unique<engine::FrameLoop>(
+        run.Host.Headless ? std::optional<float>(engine::FrameLoop::DefaultStep) : std::nullopt);
+    engine::FrameLoop& loop = *r.Loop;
+    engine::Host& host = *r.Host;
     GameOptions game = options;
     // Full-screen ads wait for a tap on their close button when someone may give it: a person at the
     // window, or the built-in player.
     game.Ads.AutoClose = run.Host.Headless && !options.Autoplay;
-    auto session = GameSession::Start(game, error);
-    if (!session) {
-        std::fprintf(stderr, "spelldash: %s\n", error.c_str());
+    r.Session = GameSession::Start(game, r.Error);
+    if (!r.Session) {
+        std::fprintf(stderr, "spelldash: %s\n", r.Error.c_str());
         return 2;
     }
-    host->Attach(loop);
-    session->Attach(loop);
-    long drawn = 0;
-    bool shotTaken = false;
-    bool shotFailed = false;
+    host.Attach(loop);
+    r.Session->Attach(loop);
     const long shotAt = run.ScreenshotAt > 0 ? run.ScreenshotAt : run.Frames;
     if (!run.Screenshot.empty() && shotAt > 0) {
-        host->AfterDraw = [&] {
+        host.AfterDraw = [&r, shotAt] {
             // "After the last frame" is also the frame in which the run ends of itself (the built-in
             // player's last level, a script's quit), before --frames is reached.
-            const bool last = run.ScreenshotAt == 0 && loop.QuitRequested();
-            if ((++drawn == shotAt || last) && !shotTaken) {
-                shotTaken = true;
-                if (!host->SaveScreenshot(run.Screenshot, &error)) {
-                    engine::Log::Error(error);
-                    shotFailed = true;
+            const bool last = r.Run.ScreenshotAt == 0 && r.Loop->QuitRequested();
+            if ((++r.Drawn == shotAt || last) && !r.ShotTaken) {
+                r.ShotTaken = true;
+                if (!r.Host->SaveScreenshot(r.Run.Screenshot, &r.Error)) {
+                    engine::Log::Error(r.Error);
+                    r.ShotFailed = true;
                 }
             }
         };
     }
     // After the screenshot hook: the scripted player chains its own after it.
-    session->AttachPlayers(loop, *host);
+    r.Session->AttachPlayers(loop, host);
     loop.Run(run.Frames > 0 ? std::optional<long>(run.Frames) : std::nullopt);
-    int code = shotFailed ? 1 : 0;
-    if (!session->Finish(error)) {
-        std::fprintf(stderr, "spelldash: %s\n", error.c_str());
+    int code = r.ShotFailed ? 1 : 0;
+    if (!r.Session->Finish(r.Error)) {
+        std::fprintf(stderr, "spelldash: %s\n", r.Error.c_str());
         code = 1;
     }
     // Objects go while the window, the device and every engine facility still exist, rather than

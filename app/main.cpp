@@ -5,6 +5,10 @@
 #include "engine/platform/demo_scene.h"
 #include "engine/scene/scene.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace {
 
 app::RunOptions RunOptionsFrom(const app::Options& options) {
@@ -60,8 +64,11 @@ int main(int argc, char** argv) {
         return exitCode;
     }
     const app::RunOptions run = RunOptionsFrom(*options);
-    if (options->Demo) {
-        return RunDemo(run);
-    }
-    return app::RunGame(options->Game, run);
+    const int code = options->Demo ? RunDemo(run) : app::RunGame(options->Game, run);
+#ifdef __EMSCRIPTEN__
+    // Only a run under node gets here (a page's frame loop never returns): end the process with the
+    // run's exit code.
+    emscripten_force_exit(code);
+#endif
+    return code;
 }

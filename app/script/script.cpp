@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -73,8 +74,18 @@ std::string Shown(std::string_view word) {
 
 double Number(std::string_view keyword, std::string_view what, std::string_view word) {
     double value = 0.0;
+#ifdef __EMSCRIPTEN__
+    // The web build's C++ library has no floating-point from_chars; strtod reads the same decimal
+    // numbers (and hexadecimal ones, which nobody writes in a script).
+    const std::string text(word);
+    char* stop = nullptr;
+    value = std::strtod(text.c_str(), &stop);
+    const bool read = !text.empty() && stop == text.c_str() + text.size();
+#else
     auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(value)) {
+    const bool read = ec == std::errc() && end == word.data() + word.size();
+#endif
+    if (!read || !std::isfinite(value)) {
         throw LineError{fmt::format("{}: {} must be a number, got '{}'", keyword, what, Shown(word))};
     }
     return value;

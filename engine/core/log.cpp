@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <deque>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace engine {
 
 namespace {
@@ -16,6 +20,26 @@ LogState& State() {
     static LogState state;
     return state;
 }
+
+#ifdef __EMSCRIPTEN__
+// In a page each level goes to the browser console's own call (info as log, warnings as warn, errors
+// as error), so that the console's filters work; under node the lines go to stderr as on the desktop.
+bool EchoToConsole(LogLevel level, std::string_view text) {
+    static const bool inPage = EM_ASM_INT({ return typeof window == 'object' ? 1 : 0; }) != 0;
+    if (!inPage) {
+        return false;
+    }
+    const int flags = level == LogLevel::Info      ? EM_LOG_CONSOLE
+                      : level == LogLevel::Warning ? EM_LOG_CONSOLE | EM_LOG_WARN
+                                                   : EM_LOG_CONSOLE | EM_LOG_ERROR;
+    emscripten_log(flags, "[%s] %.*s", ToString(level), static_cast<int>(text.size()), text.data());
+    return true;
+}
+#else
+bool EchoToConsole(LogLevel, std::string_view) {
+    return false;
+}
+#endif
 }  // namespace
 
 const char* ToString(LogLevel level) {
@@ -79,7 +103,7 @@ void Log::SetCaptureLimit(size_t limit) {
 
 void Log::Write(LogLevel level, std::string_view text) {
     auto& state = State();
-    if (state.echo) {
+    if (state.echo && !EchoToConsole(level, text)) {
         std::fprintf(stderr, "[%s] %.*s\n", ToString(level), static_cast<int>(text.size()), text.data());
     }
     if (state.limit == 0) {

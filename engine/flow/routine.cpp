@@ -152,14 +152,14 @@ Routine RoutinePromise::get_return_object() noexcept {
     return Routine(RoutineCoroutine::from_promise(*this));
 }
 
-std::coroutine_handle<> RoutinePromise::FinalAwaiter::await_suspend(RoutineCoroutine self) noexcept {
+co::coroutine_handle<> RoutinePromise::FinalAwaiter::await_suspend(RoutineCoroutine self) noexcept {
     auto& p = self.promise();
     p.Done = true;
     if (p.Parent) {
         p.Root->Leaf = p.Parent;
         return p.Parent;
     }
-    return std::noop_coroutine();
+    return co::noop_coroutine();
 }
 
 void WaitAwaiter::await_suspend(RoutineCoroutine h) noexcept {
@@ -211,7 +211,7 @@ void Routine::Reset() {
     }
 }
 
-std::coroutine_handle<> Routine::SubAwaiter::await_suspend(detail::RoutineCoroutine parent) noexcept {
+co::coroutine_handle<> Routine::SubAwaiter::await_suspend(detail::RoutineCoroutine parent) noexcept {
     auto& child = Child._handle.promise();
     child.Parent = parent;
     child.Root = parent.promise().Root;

@@ -21,12 +21,12 @@
 // its captures in the lambda object, which is usually gone by the first resume. Write routines as
 // member functions or free functions taking their parameters by value, never as capturing lambdas.
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <utility>
+#include "engine/flow/coroutine.h"
 
 namespace engine {
 
@@ -49,14 +49,14 @@ struct Wait {
 };
 
 struct RoutinePromise;
-using RoutineCoroutine = std::coroutine_handle<RoutinePromise>;
+using RoutineCoroutine = co::coroutine_handle<RoutinePromise>;
 
 struct RoutinePromise {
     Routine get_return_object() noexcept;
-    std::suspend_always initial_suspend() noexcept { return {}; }
+    co::suspend_always initial_suspend() noexcept { return {}; }
     struct FinalAwaiter {
         bool await_ready() noexcept { return false; }
-        std::coroutine_handle<> await_suspend(RoutineCoroutine self) noexcept;
+        co::coroutine_handle<> await_suspend(RoutineCoroutine self) noexcept;
         void await_resume() noexcept {}
     };
     FinalAwaiter final_suspend() noexcept { return {}; }
@@ -119,7 +119,7 @@ private:
 struct Routine::SubAwaiter {
     Routine Child;
     bool await_ready() const noexcept { return Child.Done(); }
-    std::coroutine_handle<> await_suspend(detail::RoutineCoroutine parent) noexcept;
+    co::coroutine_handle<> await_suspend(detail::RoutineCoroutine parent) noexcept;
     void await_resume();
 };
 

@@ -6,9 +6,13 @@
 #include "engine/scene/scene.h"
 #include "engine/tween/tween.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace engine {
 
-FrameLoop::FrameLoop(std::optional<float> fixedStep) {
+FrameLoop::FrameLoop(std::optional<float> fixedStep) : _fixedStep(fixedStep.has_value()) {
     Time::SetFixedStep(fixedStep);
 }
 
@@ -41,13 +45,30 @@ void FrameLoop::RunFrame() {
 }
 
 long FrameLoop::Run(std::optional<long> frameLimit) {
-    long frames = 0;
+    _frames = 0;
+    _frameLimit = frameLimit;
     _quit = false;
-    while (!_quit && (!frameLimit || frames < *frameLimit)) {
-        RunFrame();
-        ++frames;
+#ifdef __EMSCRIPTEN__
+    const bool inPage = EM_ASM_INT({ return typeof window == 'object' ? 1 : 0; }) != 0;
+    if (inPage && !_fixedStep) {
+        // 0 frames a second: the browser's own pace (requestAnimationFrame); the page calls us.
+        emscripten_set_main_loop_arg(
+            [](void* self) {
+                auto& loop = *static_cast<FrameLoop*>(self);
+                loop.RunFrame();
+                ++loop._frames;
+                if (loop._quit || (loop._frameLimit && loop._frames >= *loop._frameLimit)) {
+                    emscripten_cancel_main_loop();
+                }
+            },
+            this, 0, true);
     }
-    return frames;
+#endif
+    while (!_quit && (!_frameLimit || _frames < *_frameLimit)) {
+        RunFrame();
+        ++_frames;
+    }
+    return _frames;
 }
 
 void FrameLoop::ResetEngine() {

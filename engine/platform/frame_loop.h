@@ -35,6 +35,10 @@ public:
     void RunFrame();
     /// Runs frames until `frameLimit` frames have run (none: no limit) or Quit is asked for.
     /// Returns the number of frames run.
+    ///
+    /// In a web page a loop that follows the wall clock cannot block: Run hands the frames to the
+    /// browser, one per animation frame, and never returns (the stack it was called from stays
+    /// alive, so what the caller set up keeps working); the page simply stops calling at the end.
     long Run(std::optional<long> frameLimit = std::nullopt);
     /// Asks Run to stop after the current frame.
     void Quit() { _quit = true; }
@@ -46,6 +50,9 @@ public:
 
 private:
     bool _quit = false;
+    bool _fixedStep = false;
+    long _frames = 0;
+    std::optional<long> _frameLimit;
 };
 
 }  // namespace engine

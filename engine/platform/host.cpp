@@ -28,7 +28,13 @@ std::unique_ptr<Host> Host::Create(const HostOptions& options, std::string* erro
     host->_renderer = std::make_unique<SceneRenderer>(*host->_deviceRef);
     host->_renderer->Overlays.push_back(
         [](RenderDevice& device, glm::ivec2 size) { Ui::Draw(device, size); });
-    host->_pacer = std::make_unique<FramePacer>(options.Headless ? 0 : options.MaxFps);
+#ifdef __EMSCRIPTEN__
+    // The browser calls each frame at the display's rate; sleeping would only block the page.
+    const int maxFps = 0;
+#else
+    const int maxFps = options.Headless ? 0 : options.MaxFps;
+#endif
+    host->_pacer = std::make_unique<FramePacer>(maxFps);
     Audio::Init(options.Headless);
     Input::Reset();
     Ui::Reset();

@@ -1,7 +1,7 @@
 #include "engine/platform/window.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "engine/render/gl.h"
 
 #include "engine/core/log.h"
 #include "engine/input/input.h"
@@ -81,7 +81,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
     if (options.Fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
-#ifdef __ANDROID__
+#if defined(__ANDROID__) || defined(__EMSCRIPTEN__)
+    // Phones and WebGL2 speak OpenGL ES 3.0.
     const bool preferGles = true;
 #else
     const bool preferGles = false;

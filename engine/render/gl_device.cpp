@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <string>
 
-#include <epoxy/gl.h>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include "engine/render/gl.h"
 
 #include "engine/core/log.h"
 #include "engine/render/render_device.h"
@@ -235,7 +235,10 @@ bool IsPowerOfTwo(int v) {
 
 /// One level of the bound texture, in the texture's own format.
 void UploadLevel(const Texture& texture, int level, int width, int height, const uint8_t* pixels) {
-    if (texture.Format == TextureFormat::Alpha8) {
+    if (texture.Format == TextureFormat::Alpha8 && !GlHasTextureSwizzle) {
+        // Reads as black with the byte as alpha: the text shader reads only the alpha.
+        glTexImage2D(GL_TEXTURE_2D, level, GL_ALPHA, width, height, 0, GL_ALPHA, GL_UNSIGNED_BYTE, pixels);
+    } else if (texture.Format == TextureFormat::Alpha8) {
         glTexImage2D(GL_TEXTURE_2D, level, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
     } else {
         glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
@@ -564,11 +567,13 @@ private:
                 UploadLevel(texture, 0, texture.Width, texture.Height, texture.Pixels.data());
             }
             // A one-byte texture reads as white with the byte as alpha.
-            const bool alpha = texture.Format == TextureFormat::Alpha8;
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, alpha ? GL_ONE : GL_RED);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, alpha ? GL_ONE : GL_GREEN);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, alpha ? GL_ONE : GL_BLUE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, alpha ? GL_RED : GL_ALPHA);
+            if constexpr (GlHasTextureSwizzle) {
+                const bool alpha = texture.Format == TextureFormat::Alpha8;
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, alpha ? GL_ONE : GL_RED);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, alpha ? GL_ONE : GL_GREEN);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, alpha ? GL_ONE : GL_BLUE);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, alpha ? GL_RED : GL_ALPHA);
+            }
             const GLint wrap = texture.Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);

@@ -71,7 +71,10 @@ fs::path Settings::DefaultFolderFor(const char* xdgDataHome, const char* home, c
 }
 
 fs::path Settings::DefaultFolder() {
-#ifdef _WIN32
+#ifdef __EMSCRIPTEN__
+    // The page keeps this folder in the browser's lasting storage (app/web/pre.js).
+    return fs::path("/data");
+#elif defined(_WIN32)
     return DefaultFolderFor(nullptr, nullptr, std::getenv("APPDATA"));
 #else
     return DefaultFolderFor(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), nullptr);

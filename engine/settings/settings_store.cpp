@@ -13,6 +13,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 #endif
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -79,7 +82,14 @@ std::string WriteFileDurably(const fs::path& path, std::string_view bytes) {
 
 // Makes a rename in the folder itself durable. Best effort: not every platform can sync a folder.
 void SyncFolder(const fs::path& folder) {
-#ifndef _WIN32
+#ifdef __EMSCRIPTEN__
+    // The page's files live in memory; the page copies them to the browser's lasting storage.
+    (void)folder;
+    EM_ASM({
+        if (typeof Module.spelldashPersist == 'function')
+            Module.spelldashPersist();
+    });
+#elif !defined(_WIN32)
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);

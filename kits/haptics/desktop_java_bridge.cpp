@@ -1,4 +1,4 @@
-#ifndef __ANDROID__
+#if !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
 
 #include <SDL.h>
 #include <fmt/format.h>

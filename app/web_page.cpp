@@ -1,0 +1,59 @@
+// What the web page calls in the game (app/web/): the state for its tests and the page being hidden.
+#ifdef __EMSCRIPTEN__
+
+#include <string>
+
+#include <emscripten.h>
+
+#include "engine/core/services.h"
+#include "engine/settings/settings.h"
+#include "game/core/game_data.h"
+#include "game/core/state_dump.h"
+#include "game/words/input_ui.h"
+
+namespace {
+
+/// The letter tiles as a player sees them, with where to touch each (CSS pixels of the canvas).
+nlohmann::json DescribeInput() {
+    auto* data = engine::Services::Get<game::GameData>();
+    if (data == nullptr || !data->InputCircle) {
+        return nullptr;
+    }
+    const game::InputView view = data->InputCircle->Describe();
+    nlohmann::json tiles = nlohmann::json::array();
+    for (const auto& tile : view.Tiles) {
+        tiles.push_back({{"Letter", std::string(1, tile.Letter)},
+                         {"Taken", tile.Taken},
+                         {"Position", {tile.ScreenPosition.x, tile.ScreenPosition.y}}});
+    }
+    return {{"Kind", view.Kind == game::InputKind::Keyboard ? "Keyboard" : "Circle"},
+            {"Shown", view.Shown},
+            {"Tiles", tiles},
+            {"CurrentWord", view.CurrentWordText},
+            {"Enter", {view.EnterScreenPosition.x, view.EnterScreenPosition.y}},
+            {"EnterShown", view.EnterShown}};
+}
+
+}  // namespace
+
+extern "C" {
+
+/// The game's state dump as JSON text, valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* spelldash_state_json() {
+    static std::string text;
+    nlohmann::ordered_json state = game::StateDump::Write();
+    state["Input"] = DescribeInput();
+    text = state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return text.c_str();
+}
+
+/// The page went out of view (another tab, the home screen, a locked phone): anything not yet saved
+/// is written now, since the browser may end the page without another frame.
+EMSCRIPTEN_KEEPALIVE void spelldash_page_hidden() {
+    if (engine::Settings::IsOpen()) {
+        engine::Settings::FlushIfDirty();
+    }
+}
+}
+
+#endif
