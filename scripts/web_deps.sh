@@ -12,12 +12,6 @@ WEB_DEPS_RECIPE=1
 spelldash_web_env() {
     # emcc's optimiser needs the acorn module that Debian ships for its own node.
     export NODE_PATH=/usr/share/nodejs
-    export EM_CACHE="$WEB_DEPS/em-cache"
-    mkdir -p "$EM_CACHE"
-    # The packaged cache is read-only: start ours from it once.
-    if [ ! -e "$EM_CACHE/sysroot" ] && [ -d /usr/share/emscripten/cache ]; then
-        cp -a /usr/share/emscripten/cache/. "$EM_CACHE/"
-    fi
 }
 
 spelldash_web_sources() {

@@ -8,7 +8,9 @@ const FILES = ['./', 'index.html', 'files.json', 'spelldash.js', 'spelldash.wasm
 
 self.addEventListener('install', (event) => {
     event.waitUntil(caches.open(CACHE)
-                        .then((cache) => cache.addAll(FILES.map((f) => new Request(f, {cache: 'reload'}))))
+                        // Revalidated, not fetched again: right after a first visit the browser's
+                        // HTTP cache holds the very same files.
+                        .then((cache) => cache.addAll(FILES.map((f) => new Request(f, {cache: 'no-cache'}))))
                         .then(() => self.skipWaiting()));
 });
 

@@ -42,9 +42,16 @@ export async function serve(dir, port = 0) {
             const file = join(dir, path);
             const info = await stat(file);
             if (!info.isFile()) throw new Error('not a file');
+            // Revalidated at every use, answered 304 when unchanged, as a static server does.
+            const etag = `"${info.size}-${Math.floor(info.mtimeMs)}"`;
+            if (request.headers['if-none-match'] === etag) {
+                response.writeHead(304, {ETag: etag});
+                response.end();
+                return;
+            }
             let body = await readFile(file);
             const headers = {'Content-Type': types[extname(file)] || 'application/octet-stream',
-                             'Cache-Control': 'no-cache'};
+                             'Cache-Control': 'no-cache', ETag: etag};
             if (/\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
                 body = gzipSync(body, {level: 6});
                 headers['Content-Encoding'] = 'gzip';
@@ -141,7 +148,16 @@ export class Browser {
         const message = {id, method, params};
         if (sessionId) message.sessionId = sessionId;
         return new Promise((resolve, reject) => {
-            this.pending.set(id, {resolve, reject, method});
+            // A page that stops answering fails the call instead of hanging the test.
+            const timer = setTimeout(() => {
+                this.pending.delete(id);
+                reject(new Error(`${method}: no answer from chromium in 30 s`));
+            }, 30000);
+            this.pending.set(id, {
+                resolve: (v) => { clearTimeout(timer); resolve(v); },
+                reject: (e) => { clearTimeout(timer); reject(e); },
+                method,
+            });
             this.ws.send(JSON.stringify(message));
         });
     }
