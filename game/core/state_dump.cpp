@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/services.h"
 #include "engine/core/time.h"
+#include "engine/core/utf8.h"
 #include "engine/ecs/dump.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
@@ -282,7 +283,7 @@ bool StateDump::WriteFile(const std::filesystem::path& path, std::string& error)
         error = fmt::format("{}: cannot write the state dump", path.string());
         return false;
     }
-    file << Write().dump(2) << '\n';
+    file << engine::DumpJson(Write(), 2) << '\n';
     if (!file.flush()) {
         error = fmt::format("{}: writing the state dump failed", path.string());
         return false;
