@@ -175,9 +175,17 @@ json WriteUi() {
 }
 
 json WriteLog() {
+    // A long run logs thousands of lines; the dump keeps every error and exception and, of the rest,
+    // the latest ones, so that its size (and the memory it takes to write) does not grow with the run.
+    const auto& all = engine::Log::Lines();
+    const size_t keepFrom = all.size() > StateDump::LogTail ? all.size() - StateDump::LogTail : 0;
     json lines = json::array();
-    for (const auto& line : engine::Log::Lines()) {
-        lines.push_back({{"Level", engine::ToString(line.Level)}, {"Text", line.Text}});
+    for (size_t i = 0; i < all.size(); ++i) {
+        const auto& line = all[i];
+        const bool fault = line.Level == engine::LogLevel::Error || line.Level == engine::LogLevel::Exception;
+        if (i >= keepFrom || fault) {
+            lines.push_back({{"Level", engine::ToString(line.Level)}, {"Text", line.Text}});
+        }
     }
     return lines;
 }
