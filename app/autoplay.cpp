@@ -110,6 +110,7 @@ void Autoplay::BeforeFrame() {
     if (data->State != _lastState) {
         // Each state begins with a fresh plan.
         _scheduled = false;
+        _x3Tapped = false;
         _lastTarget.clear();
         if (data->State == game::State::Win) {
             ++_levelsFinished;
@@ -215,7 +216,7 @@ const std::vector<std::string>& Autoplay::Candidates(const std::string& letters)
 
 void Autoplay::MakeWord(const std::string& word) {
     std::string error;
-    if (!_word.Begin(word, error)) {
+    if (!_word.Begin(word, error, true)) {
         engine::Log::Warning("autoplay: " + error);
         return;
     }
@@ -328,8 +329,15 @@ void Autoplay::PlayWin() {
         Schedule(0.5);
         return;
     }
-    bool tapped = (_options.TakeX3 && TapButton(win->X3RewardButton.Get())) ||
-                  TapButton(win->NextLevelButton.Get()) || TapButton(win->NoThanksButton.Get());
+    // The offer is taken once: when no video comes of it (none loaded, or it failed), the player takes
+    // the other way on, as a person would, instead of tapping the offer again.
+    bool tapped = false;
+    if (_options.TakeX3 && !_x3Tapped && TapButton(win->X3RewardButton.Get())) {
+        _x3Tapped = true;
+        tapped = true;
+    } else {
+        tapped = TapButton(win->NextLevelButton.Get()) || TapButton(win->NoThanksButton.Get());
+    }
     // Nothing to press yet (the offer holds the ways on back for a while), or the tap has gone out:
     // look again shortly.
     Schedule(tapped ? 3.0 : 0.5);

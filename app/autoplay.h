@@ -67,6 +67,8 @@ private:
     bool _scheduled = false;
     int _levelsFinished = 0;
     bool _quitting = false;
+    /// The x3 offer of the win screen shown now was tapped.
+    bool _x3Tapped = false;
     std::string _lastTarget;
     std::vector<std::string> _wordsMade;
     /// Keyed by the letters sorted.

@@ -117,9 +117,9 @@ std::unique_ptr<GameSession> GameSession::Start(const GameOptions& options, std:
 GameSession::~GameSession() {
     _script.reset();
     _autoplay.reset();
-    if (!_finished) {
-        engine::Settings::Close();
-    }
+    // Last of all: the scene objects are gone by now (RunGame resets the engine first), so nothing
+    // can write into a closed store.
+    engine::Settings::Close();
 }
 
 void GameSession::Attach(engine::FrameLoop& loop) {
@@ -189,7 +189,6 @@ void GameSession::AttachPlayers(engine::FrameLoop& loop, engine::Host& host) {
 }
 
 bool GameSession::Finish(std::string& error) {
-    _finished = true;
     bool ok = true;
     if (_script && !_script->Error().empty()) {
         error = _script->Error();
@@ -202,7 +201,8 @@ bool GameSession::Finish(std::string& error) {
             ok = false;
         }
     }
-    engine::Settings::Close();
+    // On disk now; the store stays open for the objects that still go (and may write) after this.
+    engine::Settings::FlushIfDirty();
     return ok;
 }
 
@@ -275,6 +275,8 @@ int RunGame(const GameOptions& options, const RunOptions& runOptions) {
     // Objects go while the window, the device and every engine facility still exist, rather than
     // in whatever order static destruction picks.
     engine::FrameLoop::ResetEngine();
+    // The session closes the settings store: after the scene objects, which may still write.
+    r.Session.reset();
     return code;
 }
 

@@ -65,8 +65,9 @@ public:
     /// loop's input step, and the script's screenshots after the host's drawing. Call after the
     /// host's own Attach and after any other AfterDraw hook is set.
     void AttachPlayers(engine::FrameLoop& loop, engine::Host& host);
-    /// Writes the state dump when one was asked for, and closes the settings store. Returns false
-    /// with `error` set when the dump could not be written.
+    /// Writes the state dump when one was asked for, and flushes the settings store. The store is
+    /// closed when the session goes, after the scene objects (RunGame resets the engine first).
+    /// Returns false with `error` set when the dump could not be written.
     bool Finish(std::string& error);
 
 private:
@@ -75,7 +76,6 @@ private:
     std::unique_ptr<app::Autoplay> _autoplay;
     std::optional<app::Script> _parsedScript;
     std::shared_ptr<game::Configuration> _configuration;
-    bool _finished = false;
 };
 
 /// How the game runs: on which host, for how long, and whether a screenshot is taken.

@@ -1,8 +1,12 @@
 #include "content/configuration_file.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "content/json_reader.h"
+#include "engine/core/log.h"
+#include "engine/core/utf8.h"
 #include "engine/scene/template.h"
 #include "game/words/vocabulary.h"
 
@@ -76,6 +80,23 @@ void RejectUnknownKeys(const JsonField& root) {
     }
 }
 
+// Money values are kept far below the int32 limit: the award of a race is a place reward plus every
+// gem, tripled by the x3 offer, and added to money the player has saved up.
+constexpr int MaxMoneyValue = 1000000;
+constexpr float MaxSpeed = 1000.0f;
+
+int MoneyValue(const JsonField& field) {
+    const int value = field.Int();
+    if (value < 0 || value > MaxMoneyValue) {
+        field.Fail(fmt::format("must be from 0 to {}, got {}", MaxMoneyValue, value));
+    }
+    return value;
+}
+
+int MoneyValue(const JsonField& root, std::string_view key, int fallback) {
+    return root.Has(key) ? MoneyValue(root[key]) : fallback;
+}
+
 }  // namespace
 
 std::shared_ptr<Configuration> ParseConfiguration(const nlohmann::json& json, const std::string& fileLabel,
@@ -116,15 +137,23 @@ std::shared_ptr<Configuration> ParseConfiguration(const nlohmann::json& json, co
         for (const auto& character : root["Characters"].Elements()) {
             c->Characters.push_back(ReadTemplate(character));
         }
+        // The player's runner and every bot wear one of these; with none there is no race to finish.
+        if (c->Characters.empty()) {
+            root["Characters"].Fail("the character list is empty; name at least one character template");
+        }
     }
     c->Speed = root.Float("Speed", c->Speed);
+    // Runners at a standstill (or running backwards) never reach the finish.
+    if (root.Has("Speed") && !(c->Speed > 0.0f && c->Speed <= MaxSpeed)) {
+        root["Speed"].Fail(fmt::format("must be more than 0 and at most {}, got {}", MaxSpeed, c->Speed));
+    }
     c->CorrectWordBoost = root.Float("CorrectWordBoost", c->CorrectWordBoost);
     c->MinBotTime = root.Float("MinBotTime", c->MinBotTime);
     c->MaxBotTime = root.Float("MaxBotTime", c->MaxBotTime);
     if (root.Has("Rewards")) {
         c->Rewards.clear();
         for (const auto& reward : root["Rewards"].Elements()) {
-            c->Rewards.push_back(reward.Int());
+            c->Rewards.push_back(MoneyValue(reward));
         }
         // The win pays Rewards[place - 1] for every place of a four-runner race.
         if (c->Rewards.size() < 4) {
@@ -132,7 +161,7 @@ std::shared_ptr<Configuration> ParseConfiguration(const nlohmann::json& json, co
                 fmt::format("needs one reward per place of the four runners, got {}", c->Rewards.size()));
         }
     }
-    c->UnlockPrice = root.Int("UnlockPrice", c->UnlockPrice);
+    c->UnlockPrice = MoneyValue(root, "UnlockPrice", c->UnlockPrice);
     c->MinBoostInterval = root.Float("MinBoostInterval", c->MinBoostInterval);
     c->MaxBoostInterval = root.Float("MaxBoostInterval", c->MaxBoostInterval);
     c->SuccessWordColor = root.Colour("SuccessWordColor", c->SuccessWordColor);
@@ -150,13 +179,25 @@ std::shared_ptr<Configuration> ParseConfiguration(const nlohmann::json& json, co
         }
         c->EnvironmentData.push_back({set["CameraColor"].Colour(), set["FogColor"].Colour()});
     }
-    c->AwardPerGem = root.Int("AwardPerGem", c->AwardPerGem);
+    c->AwardPerGem = MoneyValue(root, "AwardPerGem", c->AwardPerGem);
 
     if (root.Has("Vocabulary")) {
         auto file = assetsDir / root["Vocabulary"].Text();
         // A missing word list is logged by the loader and leaves the list empty: the game still runs,
         // accepting only target words.
         c->Vocabulary = std::shared_ptr<game::VocabularyAsset>(game::LoadVocabularyFile(file));
+        // The loader reports a list it cannot read or that holds no words; a list of bytes that are
+        // not text (a binary file given by mistake) would otherwise be taken in silence.
+        const auto& words = c->Vocabulary->Words;
+        const auto notText = std::count_if(words.begin(), words.end(), [](const std::string& word) {
+            return !engine::IsValidUtf8(word) || word.find('\0') != std::string::npos;
+        });
+        if (notText > 0) {
+            engine::Log::Error(fmt::format(
+                "Vocabulary: word list {} is not UTF-8 text ({} of its {} lines are not); only words that "
+                "are text can ever match. Check the vocabulary file named in the configuration.",
+                file.string(), notText, words.size()));
+        }
     } else {
         c->Vocabulary = std::make_shared<game::VocabularyAsset>();
     }

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "content/json_reader.h"
+#include "engine/core/utf8.h"
 
 namespace content {
 
@@ -60,6 +61,33 @@ int ReadRouteIndex(const JsonField& field, size_t routeCount) {
     return index;
 }
 
+}  // namespace
+
+std::string WhyNotPlainLetters(std::string_view text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c < 'a' || c > 'z') {
+            // Tiles and the keyboard are one letter a to z each: "é" would be two tiles of bytes.
+            const auto byte = static_cast<unsigned char>(c);
+            std::string shown = fmt::format("the byte 0x{:02X}", byte);
+            for (size_t length = 1; length <= 4 && i + length <= text.size(); ++length) {
+                const std::string_view character = text.substr(i, length);
+                if (byte > 0x20 && byte != 0x7f && engine::IsValidUtf8(character)) {
+                    shown = fmt::format("'{}'", character);
+                    break;
+                }
+            }
+            return fmt::format(
+                "\"{}\" holds {} at position {}: only the lower-case letters a to z can be "
+                "tiles",
+                engine::ValidUtf8(text), shown, i + 1);
+        }
+    }
+    return {};
+}
+
+namespace {
+
 LevelCheckpoint ReadCheckpoint(const JsonField& field, size_t index) {
     ExpectObject(field);
     static const char* const keys[] = {"Name", "Letters", "Word", "Position"};
@@ -70,9 +98,15 @@ LevelCheckpoint ReadCheckpoint(const JsonField& field, size_t index) {
     if (c.Letters.empty()) {
         field["Letters"].Fail("a checkpoint offers at least one letter");
     }
+    if (std::string why = WhyNotPlainLetters(c.Letters); !why.empty()) {
+        field["Letters"].Fail(why);
+    }
     c.Word = field["Word"].Text();
     if (c.Word.empty()) {
         field["Word"].Fail("the target word is empty");
+    }
+    if (std::string why = WhyNotPlainLetters(c.Word); !why.empty()) {
+        field["Word"].Fail(why);
     }
     c.Position = field["Position"].Float();
     if (c.Position < 0.0f) {

@@ -90,6 +90,11 @@ using TemplateLookup = std::function<bool(std::string_view)>;
 LevelDescription ParseLevel(const nlohmann::json& json, const std::string& fileLabel,
                             const TemplateLookup& templates);
 
+/// Empty when `text` is only the lower-case letters a to z, the letters a checkpoint can offer as tiles
+/// and keys; otherwise what is wrong, naming the first other character and its position. The level
+/// loader and the level checker refuse letters and words that fail it.
+std::string WhyNotPlainLetters(std::string_view text);
+
 /// Reads and checks a level file. On any fault returns none and sets `error` to a message that names the
 /// file and the field; never throws.
 std::optional<LevelDescription> LoadLevelFile(const std::filesystem::path& path, const std::string& fileLabel,

@@ -1,5 +1,8 @@
 #include "content/level_scene.h"
 
+#include <algorithm>
+#include <optional>
+
 #include <fmt/format.h>
 
 #include "engine/core/log.h"
@@ -8,10 +11,12 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
+#include "engine/settings/settings.h"
 #include "game/core/boot.h"
 #include "game/core/game.h"
 #include "game/core/helper.h"
 #include "game/core/scene_data.h"
+#include "game/persistence/progress.h"
 #include "game/race/road.h"
 #include "game/words/checkpoints.h"
 
@@ -134,6 +139,17 @@ game::Game& BuildLevel(const LevelDescription& level, std::shared_ptr<game::Conf
     return game;
 }
 
+namespace {
+
+std::optional<LevelDescription> LoadLevel(const std::filesystem::path& assetsDir, const std::string& name,
+                                          std::string& error) {
+    return LoadLevelFile(
+        assetsDir / "levels" / (name + ".json"), fmt::format("levels/{}.json", name),
+        [](std::string_view t) { return engine::Templates::Find(t) != nullptr; }, error);
+}
+
+}  // namespace
+
 void RegisterScenes(std::shared_ptr<game::Configuration> configuration,
                     const std::filesystem::path& assetsDir) {
     engine::SceneManager::RegisterScene("Boot", [configuration](engine::Scene&) {
@@ -141,18 +157,40 @@ void RegisterScenes(std::shared_ptr<game::Configuration> configuration,
         object.AddComponent<game::Boot>().Configuration = configuration;
     });
     for (const std::string& name : configuration->Levels) {
-        auto file = assetsDir / "levels" / (name + ".json");
-        std::string label = fmt::format("levels/{}.json", name);
         // The file is read when the level loads, so a level can be edited between two runs of it.
-        engine::SceneManager::RegisterScene(name, [configuration, file, label](engine::Scene&) {
+        engine::SceneManager::RegisterScene(name, [configuration, assetsDir, name](engine::Scene&) {
             std::string error;
-            auto level = LoadLevelFile(
-                file, label, [](std::string_view t) { return engine::Templates::Find(t) != nullptr; }, error);
-            if (!level) {
-                engine::Log::Error(fmt::format("{} (the level stays empty)", error));
+            if (auto level = LoadLevel(assetsDir, name, error)) {
+                BuildLevel(*level, configuration);
                 return;
             }
-            BuildLevel(*level, configuration);
+            // A broken level must never trap the player on it: say which file is wrong and why, then
+            // play the next level that loads and store its number, so the next start goes on from there.
+            const auto& levels = configuration->Levels;
+            const int count = static_cast<int>(levels.size());
+            const bool stored = engine::Settings::IsOpen();
+            int number = stored ? game::Progress::CurrentLevel() : 0;
+            if (!stored || levels[static_cast<size_t>(game::Helper::LevelIndex(
+                               number, count, configuration->NonRepeatLevelOffset))] != name) {
+                // Loaded by name rather than by the stored number: go on through the list from it.
+                number = static_cast<int>(std::find(levels.begin(), levels.end(), name) - levels.begin());
+            }
+            for (int step = 1; step < count; ++step) {
+                const int next = game::SaturatingAdd(number, step);
+                const std::string& nextName = levels[static_cast<size_t>(
+                    game::Helper::LevelIndex(next, count, configuration->NonRepeatLevelOffset))];
+                std::string nextError;
+                if (auto level = LoadLevel(assetsDir, nextName, nextError)) {
+                    engine::Log::Error(fmt::format("{} (level \"{}\" is played instead)", error, nextName));
+                    if (stored) {
+                        game::Progress::SetCurrentLevel(next);
+                    }
+                    BuildLevel(*level, configuration);
+                    return;
+                }
+                engine::Log::Error(nextError);
+            }
+            engine::Log::Error(fmt::format("{} (no other level loads either: the level stays empty)", error));
         });
     }
 }

@@ -23,12 +23,13 @@ mkdir -p "$findings"
 for t in "${targets[@]}"; do
     mkdir -p "$corpus/$t"
 done
+# Seeds that each reader takes whole (a unit test keeps them so), so that the fuzzers start behind
+# the first checks (the settings checksum, the JSON, the line format); the shipped files besides.
+for t in "${targets[@]}"; do
+    cp "$SPELLDASH_ROOT/tests/fuzz/seeds/$t"/* "$corpus/$t/"
+done
 cp "$SPELLDASH_ROOT"/assets/levels/*.json "$corpus/level_fuzz/"
 cp "$SPELLDASH_ROOT/assets/configuration.json" "$corpus/configuration_fuzz/"
-printf 'frames 30\nuntil Before 10\nstart\nword cat\ntap 0.5 0.5\nclick SettingsButton\nquit\n' \
-    >"$corpus/script_fuzz/race.txt"
-printf 'spelldash-settings 1\ni 12 CurrentLevel 3\ns 7 Players 5 0;1;2\nend 2 00000000\n' \
-    >"$corpus/settings_fuzz/settings.dat"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -41,7 +42,8 @@ for t in "${targets[@]}"; do
         tail -n 20 "$build/$t.log"
         failed=1
     else
-        grep -E "^(#[0-9]+ +DONE|Done)" "$build/$t.log" | tail -n 1 || true
+        # Executions and coverage (edges, features) of the run.
+        grep -E "^#[0-9]+[[:space:]]+DONE" "$build/$t.log" | tail -n 1 || true
     fi
 done
 exit "$failed"

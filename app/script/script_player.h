@@ -68,8 +68,10 @@ public:
     enum class Status { Running, Done, Failed };
 
     /// Checks that the word can be made from the free tiles now; on failure returns false with
-    /// `error` saying which letter is missing (nothing is touched then).
-    bool Begin(const std::string& word, std::string& error);
+    /// `error` saying which letter is missing (nothing is touched then). With `clearFirst`, on the
+    /// keyboard, letters already typed count as free: they are taken back out of the word first (as a
+    /// person clears a word that can no longer be finished), then the word is typed.
+    bool Begin(const std::string& word, std::string& error, bool clearFirst = false);
     /// One frame of the gesture (drives `hand`; call before hand.Step()).
     Status Step(PointerHand& hand, std::string& error);
     bool Active() const { return _active; }
@@ -81,6 +83,9 @@ private:
     bool _keyboard = false;
     bool _enterTapped = false;
     int _settle = 0;
+    /// Taps left to take typed letters back out of the word before typing; 0 when there is nothing
+    /// to clear. Bounded, so that a tap that misses a moving tile cannot keep the maker going for ever.
+    int _clearTaps = 0;
 };
 
 /// Where `start` taps: the first point of a fixed list (the middle of the screen, then points

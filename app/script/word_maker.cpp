@@ -35,13 +35,20 @@ std::string TileLetters(const game::InputView& view) {
 
 }  // namespace
 
-bool WordMaker::Begin(const std::string& word, std::string& error) {
+bool WordMaker::Begin(const std::string& word, std::string& error, bool clearFirst) {
     _active = false;
     game::IInputUI* input = ActiveInput(error);
     if (input == nullptr) {
         return false;
     }
     game::InputView view = input->Describe();
+    int typed = 0;
+    if (clearFirst && view.Kind == game::InputKind::Keyboard) {
+        for (auto& tile : view.Tiles) {
+            typed += tile.Taken ? 1 : 0;
+            tile.Taken = false;
+        }
+    }
     if (!view.Shown) {
         error = "word: the input method is not shown";
         return false;
@@ -74,6 +81,7 @@ bool WordMaker::Begin(const std::string& word, std::string& error) {
     _keyboard = view.Kind == game::InputKind::Keyboard;
     _enterTapped = false;
     _settle = 0;
+    _clearTaps = typed > 0 ? 3 * typed : 0;
     _active = true;
     return true;
 }
@@ -103,6 +111,22 @@ WordMaker::Status WordMaker::Step(PointerHand& hand, std::string& error) {
         }
         return Status::Failed;
     };
+    if (_clearTaps > 0) {
+        // The last typed letter first, as a person backs out of a word.
+        const game::InputTileView* typed = nullptr;
+        for (const auto& tile : view.Tiles) {
+            if (tile.Taken && (typed == nullptr || tile.ScreenPosition.x > typed->ScreenPosition.x)) {
+                typed = &tile;
+            }
+        }
+        if (typed != nullptr) {
+            --_clearTaps;
+            hand.Tap(typed->ScreenPosition);
+            _settle = KeyboardSettleFrames;
+            return Status::Running;
+        }
+        _clearTaps = 0;
+    }
     if (_next < _word.size()) {
         const game::InputTileView* tile = game::FindFreeTile(view, _word[_next]);
         if (tile == nullptr) {

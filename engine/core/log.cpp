@@ -1,7 +1,10 @@
 #include "engine/core/log.h"
 
+#include <chrono>
 #include <cstdio>
 #include <deque>
+
+#include "engine/core/utf8.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -10,10 +13,20 @@
 namespace engine {
 
 namespace {
+// A line that repeats is written once; the repeats are only counted, and the count is written at most
+// this often while they go on, and once more when another line comes.
+constexpr std::chrono::seconds RepeatReportInterval{5};
+
 struct LogState {
     std::vector<LogLine> lines;
     bool echo = true;
     size_t limit = 100000;
+    // The last line written, and how many times it came again since it or its last count was written.
+    LogLevel lastLevel = LogLevel::Info;
+    std::string lastText;
+    bool hasLast = false;
+    long repeats = 0;
+    std::chrono::steady_clock::time_point lastReport{};
 };
 
 LogState& State() {
@@ -93,6 +106,9 @@ bool Log::Contains(std::string_view text) {
 
 void Log::ClearCapture() {
     State().lines.clear();
+    // A line logged again after the capture was cleared must show in it.
+    State().hasLast = false;
+    State().repeats = 0;
 }
 void Log::SetEcho(bool echo) {
     State().echo = echo;
@@ -102,6 +118,35 @@ void Log::SetCaptureLimit(size_t limit) {
 }
 
 void Log::Write(LogLevel level, std::string_view text) {
+    auto& state = State();
+    const std::string clean = ValidUtf8(text);
+    const auto now = std::chrono::steady_clock::now();
+    if (state.hasLast && level == state.lastLevel && clean == state.lastText) {
+        ++state.repeats;
+        if (now - state.lastReport >= RepeatReportInterval) {
+            WriteRepeats();
+        }
+        return;
+    }
+    WriteRepeats();
+    state.lastLevel = level;
+    state.lastText = clean;
+    state.hasLast = true;
+    Emit(level, clean);
+}
+
+void Log::WriteRepeats() {
+    auto& state = State();
+    state.lastReport = std::chrono::steady_clock::now();
+    if (state.repeats == 0) {
+        return;
+    }
+    const long repeats = state.repeats;
+    state.repeats = 0;
+    Emit(state.lastLevel, "(the line above came " + std::to_string(repeats) + " more times)");
+}
+
+void Log::Emit(LogLevel level, const std::string& text) {
     auto& state = State();
     if (state.echo && !EchoToConsole(level, text)) {
         std::fprintf(stderr, "[%s] %.*s\n", ToString(level), static_cast<int>(text.size()), text.data());
@@ -113,7 +158,7 @@ void Log::Write(LogLevel level, std::string_view text) {
         state.lines.erase(state.lines.begin(),
                           state.lines.begin() + static_cast<long>(state.lines.size() / 2));
     }
-    state.lines.push_back({level, std::string(text)});
+    state.lines.push_back({level, text});
 }
 
 }  // namespace engine

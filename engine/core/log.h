@@ -17,7 +17,9 @@ struct LogLine {
 };
 
 /// The developer log: every line goes to stderr (unless echo is off) and to a capture that tests and
-/// the state dump read. Main thread only.
+/// the state dump read. Text that is not valid UTF-8 is repaired first (ValidUtf8). A line that
+/// repeats is written once, followed by "(the line above came N more times)" every few seconds while
+/// it goes on and when another line comes. Main thread only.
 class Log {
 public:
     static void Info(std::string_view text);
@@ -37,6 +39,8 @@ public:
 
 private:
     static void Write(LogLevel level, std::string_view text);
+    static void WriteRepeats();
+    static void Emit(LogLevel level, const std::string& text);
 };
 
 }  // namespace engine

@@ -157,7 +157,7 @@ void ChangeStateSystem::EnterCountdown() {
 }
 
 void ChangeStateSystem::EnterRun() {
-    Progress::SetGameStartTimes(Progress::GameStartTimes() + 1);
+    Progress::SetGameStartTimes(SaturatingAdd(Progress::GameStartTimes(), 1));
     // The level-complete event goes out when the race starts; the finish sends none.
     AnalyticsWrapper::LogLevelWin(_gameData->Level);
     ShowScreen(_ui->MenuScreen, false);
@@ -182,7 +182,7 @@ void ChangeStateSystem::EnterWin() {
     const engine::ecs::Entity player = _gameData->Player ? _gameData->Player->Entity : engine::ecs::Entity();
     const int place = player.IsAlive() && player.Has<Finished>() ? player.Get<Finished>().index : 0;
 
-    Progress::SetCurrentLevel(Progress::CurrentLevel() + 1);
+    Progress::SetCurrentLevel(SaturatingAdd(Progress::CurrentLevel(), 1));
     const auto& rewards = _configuration->Rewards;
     if (place >= 1 && place <= static_cast<int>(rewards.size())) {
         _gameData->Award += rewards[static_cast<size_t>(place - 1)];
@@ -194,7 +194,7 @@ void ChangeStateSystem::EnterWin() {
     if (IInputUI* input = _gameData->InputCircle.Get()) {
         input->Show(false);
     }
-    Progress::SetMoney(Progress::Money() + _gameData->Award);
+    Progress::AddMoney(_gameData->Award);
     for (int i : _characters.Walk()) {
         if (CharacterView* character = _characters.Get1(i).value.Get()) {
             SetActive(character->YouLabel, false);
@@ -228,7 +228,7 @@ void ChangeStateSystem::EnterWin() {
         }
     }
     if (place == 1) {
-        Progress::SetWins(Progress::Wins() + 1);
+        Progress::SetWins(SaturatingAdd(Progress::Wins(), 1));
     }
 }
 

@@ -96,6 +96,10 @@ int Helper::LevelIndex(int level, int levelCount, int nonRepeatOffset) {
     assert(levelCount > 0 && "LevelIndex needs a non-empty level list");
     assert(nonRepeatOffset >= 0 && nonRepeatOffset < levelCount &&
            "NonRepeatLevelOffset must lie in [0, levels)");
+    // A level number comes from the store: a negative one (a hand-edited or foreign file) is the first.
+    if (level < 0) {
+        return 0;
+    }
     if (level < levelCount) {
         return level;
     }

@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/services.h"
 #include "engine/core/time.h"
+#include "engine/core/utf8.h"
 #include "engine/ecs/dump.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
@@ -174,9 +175,17 @@ json WriteUi() {
 }
 
 json WriteLog() {
+    // A long run logs thousands of lines; the dump keeps every error and exception and, of the rest,
+    // the latest ones, so that its size (and the memory it takes to write) does not grow with the run.
+    const auto& all = engine::Log::Lines();
+    const size_t keepFrom = all.size() > StateDump::LogTail ? all.size() - StateDump::LogTail : 0;
     json lines = json::array();
-    for (const auto& line : engine::Log::Lines()) {
-        lines.push_back({{"Level", engine::ToString(line.Level)}, {"Text", line.Text}});
+    for (size_t i = 0; i < all.size(); ++i) {
+        const auto& line = all[i];
+        const bool fault = line.Level == engine::LogLevel::Error || line.Level == engine::LogLevel::Exception;
+        if (i >= keepFrom || fault) {
+            lines.push_back({{"Level", engine::ToString(line.Level)}, {"Text", line.Text}});
+        }
     }
     return lines;
 }
@@ -282,7 +291,7 @@ bool StateDump::WriteFile(const std::filesystem::path& path, std::string& error)
         error = fmt::format("{}: cannot write the state dump", path.string());
         return false;
     }
-    file << Write().dump(2) << '\n';
+    file << engine::DumpJson(Write(), 2) << '\n';
     if (!file.flush()) {
         error = fmt::format("{}: writing the state dump failed", path.string());
         return false;

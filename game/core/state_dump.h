@@ -24,6 +24,8 @@ public:
     /// Writes the dump to `path` (pretty-printed). On failure returns false with `error` naming the file.
     static bool WriteFile(const std::filesystem::path& path, std::string& error);
 
+    /// Of the log lines that are not errors or exceptions, the Log section holds the latest this many.
+    static constexpr size_t LogTail = 2000;
     /// Adds the game core's sections: Frame, Time, Scene, GameData, Entities, Runners, Registry, UI, Log.
     /// Also names the core components for the entity dump. Safe to call again.
     static void AddCoreSections();

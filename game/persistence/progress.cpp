@@ -4,8 +4,12 @@
 #include <charconv>
 #include <limits>
 #include <memory>
+#include <set>
+
+#include <fmt/format.h>
 
 #include "engine/audio/audio.h"
+#include "engine/core/log.h"
 #include "engine/settings/settings.h"
 
 namespace game {
@@ -14,7 +18,29 @@ namespace {
 
 using engine::Settings;
 
+// Keys already reported as holding the wrong kind of value: one warning a key, not one a read.
+std::set<std::string, std::less<>>& ReportedKeys() {
+    static std::set<std::string, std::less<>> keys;
+    return keys;
+}
+
+// A value of the wrong kind (a text where a number belongs, or the reverse) still falls back to the
+// default, so the rest of the progress stays; but it is said once, naming the key.
+void CheckKind(std::string_view key, bool wantNumber) {
+    const auto& values = Settings::Store().Values();
+    auto it = values.find(key);
+    if (it == values.end() || std::holds_alternative<int32_t>(it->second) == wantNumber) {
+        return;
+    }
+    if (ReportedKeys().emplace(key).second) {
+        engine::Log::Warning(
+            fmt::format("Settings: the stored \"{}\" is {} where {} belongs; the default is used", key,
+                        wantNumber ? "a text" : "a number", wantNumber ? "a number" : "a text"));
+    }
+}
+
 int32_t GetInt(std::string_view key, int32_t defaultValue) {
+    CheckKind(key, true);
     return Settings::GetInt(key, defaultValue);
 }
 void SetInt(std::string_view key, int32_t value) {
@@ -87,6 +113,7 @@ Progress::CollectionState::CollectionState(std::string key) : _key(std::move(key
 }
 
 void Progress::CollectionState::Restore() {
+    CheckKind(_key, false);
     ReceivedSkins = ParseCollection(Settings::GetString(_key, "0"));
 }
 
@@ -179,16 +206,20 @@ void Progress::SetNextChestLevel(int32_t value) {
     SetInt("NextChestLevel", value);
 }
 int32_t Progress::CurrentLevel() {
-    return GetInt("CurrentLevel", 0);
+    // The level number indexes the level list: a stored negative one starts from the first level.
+    return std::max(GetInt("CurrentLevel", 0), 0);
 }
 void Progress::SetCurrentLevel(int32_t value) {
     SetInt("CurrentLevel", value);
 }
 int32_t Progress::Money() {
-    return GetInt("Money", 0);
+    return std::max(GetInt("Money", 0), 0);
 }
 void Progress::SetMoney(int32_t value) {
-    SetInt("Money", value);
+    SetInt("Money", std::max(value, 0));
+}
+void Progress::AddMoney(int64_t amount) {
+    SetMoney(SaturatingAdd(Money(), amount));
 }
 int32_t Progress::CurrentPlayer() {
     return GetInt("Player", 0);
@@ -204,8 +235,25 @@ Progress::CollectionState& Progress::Skyboxes() {
     return TheCollections().Skyboxes;
 }
 
+int32_t Progress::OwnedSkinCount(int32_t skinCount) {
+    std::set<int32_t> distinct;
+    for (int32_t index : Players().ReceivedSkins) {
+        if (index >= 0 && index < skinCount) {
+            distinct.insert(index);
+        }
+    }
+    return static_cast<int32_t>(distinct.size());
+}
+
 void Progress::Reload() {
     CollectionsSlot().reset();
+    ReportedKeys().clear();
+}
+
+int32_t SaturatingAdd(int32_t value, int64_t amount) {
+    const int64_t sum = static_cast<int64_t>(value) + amount;
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace game

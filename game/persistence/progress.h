@@ -61,11 +61,14 @@ public:
     /// Defaults to the largest int32.
     static int32_t NextChestLevel();
     static void SetNextChestLevel(int32_t value);
-    /// The stored level number, counted from 0.
+    /// The stored level number, counted from 0 (a stored negative number reads as 0).
     static int32_t CurrentLevel();
     static void SetCurrentLevel(int32_t value);
+    /// Never below 0: a stored negative amount reads as 0 and a negative value is stored as 0.
     static int32_t Money();
     static void SetMoney(int32_t value);
+    /// Adds `amount` (negative to pay), saturating at 0 and at the largest int32.
+    static void AddMoney(int64_t amount);
     /// Index of the player's selected skin in Configuration.Characters.
     static int32_t CurrentPlayer();
     static void SetCurrentPlayer(int32_t value);
@@ -74,6 +77,10 @@ public:
     static CollectionState& Players();
     /// A second collection under the key "ReceivedSkins".
     static CollectionState& Skyboxes();
+
+    /// How many of the skins 0 to `skinCount` - 1 the player owns, each counted once whatever the
+    /// stored list repeats or holds beyond them.
+    static int32_t OwnedSkinCount(int32_t skinCount);
 
     /// Forgets both collections; the next use creates and restores them from the store again, as the
     /// first use did. For a store reopened on another data folder (tests, journeys run one after
@@ -84,5 +91,8 @@ public:
     /// (surrounding white space and one leading sign allowed), in order, duplicates kept.
     static std::vector<int32_t> ParseCollection(std::string_view text);
 };
+
+/// `value + amount`, held at the int32 range instead of wrapping: counters stop at the largest value.
+int32_t SaturatingAdd(int32_t value, int64_t amount);
 
 }  // namespace game

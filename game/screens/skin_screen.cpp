@@ -130,10 +130,18 @@ void SkinScreen::OnUnlockButtonClick() {
     if (configuration == nullptr || _granting || Progress::Money() < configuration->UnlockPrice) {
         return;
     }
+    int32_t chosen = -1;
+    if (!Helper::GetFree(configuration->Characters, Progress::Players().ReceivedSkins, chosen)) {
+        return;
+    }
+    // The prize is drawn and stored with the payment, in the same frame: whatever ends the run during
+    // the hop animation, the player never pays without getting the skin. The animation only shows it.
     Progress::SetMoney(Progress::Money() - configuration->UnlockPrice);
+    Progress::Players().Add(chosen);
+    Progress::SetCurrentPlayer(chosen);
     UpdateMoney();
     _granting = true;
-    _grantedSkin = -1;
+    _grantedSkin = chosen;
     _grantStored = false;
     StartRoutine(Grant());
 }
@@ -152,22 +160,16 @@ void SkinScreen::SpawnPlayer(int skinIndex) {
 }
 
 engine::Routine SkinScreen::Grant() {
-    auto* configuration = engine::Services::Get<Configuration>();
     UnlockButton->Interactable = false;
     co_await engine::NextFrame();
 
-    int32_t chosen = -1;
-    if (configuration != nullptr &&
-        Helper::GetFree(configuration->Characters, Progress::Players().ReceivedSkins, chosen)) {
-        _grantedSkin = chosen;
-        // Hop over the buttons up to the chosen one, as a roulette that stops on the prize.
-        for (int32_t i = 0; i <= chosen && i < static_cast<int32_t>(_buttons.size()); ++i) {
-            float duration =
-                _buttons[static_cast<size_t>(i)] ? _buttons[static_cast<size_t>(i)]->DoPunch() : 0.0f;
-            co_await engine::Seconds(duration);
-        }
-        CompleteGrant();
+    // Hop over the buttons up to the prize, as a roulette that stops on it.
+    for (int32_t i = 0; i <= _grantedSkin && i < static_cast<int32_t>(_buttons.size()); ++i) {
+        float duration =
+            _buttons[static_cast<size_t>(i)] ? _buttons[static_cast<size_t>(i)]->DoPunch() : 0.0f;
+        co_await engine::Seconds(duration);
     }
+    CompleteGrant();
     co_await engine::NextFrame();
 
     _granting = false;
@@ -182,22 +184,14 @@ void SkinScreen::CompleteGrant() {
         return;
     }
     _grantStored = true;
-    Progress::SetCurrentPlayer(_grantedSkin);
-    Progress::Players().Add(_grantedSkin);
     SpawnPlayer(_grantedSkin);
 }
 
-// Leaving the screen (or the level) stops the grant's routine. The price is already paid, so the grant
-// is completed here: the player keeps the skin, only the hop animation is cut short.
+// Leaving the screen (or the level) stops the grant's routine. The skin was stored with the payment;
+// only the runner in it is still to be shown.
 void SkinScreen::OnDisable() {
     if (!_granting) {
         return;
-    }
-    if (_grantedSkin < 0) {
-        int32_t chosen = -1;
-        if (Helper::GetFree(SkinCount(), Progress::Players().ReceivedSkins, chosen)) {
-            _grantedSkin = chosen;
-        }
     }
     CompleteGrant();
     _granting = false;
@@ -263,7 +257,7 @@ void SkinScreen::UpdateUnlockButtonState() {
     auto* configuration = engine::Services::Get<Configuration>();
     const int32_t price = configuration != nullptr ? configuration->UnlockPrice : 0;
     Price->Text = fmt::format("<sprite=0>{0}", price);
-    const auto owned = static_cast<int32_t>(Progress::Players().ReceivedSkins.size());
+    const int32_t owned = Progress::OwnedSkinCount(SkinCount());
     UnlockButton->GetGameObject().SetActive(owned < SkinCount());
 }
 

@@ -99,7 +99,7 @@ private:
     void UpdateButtonStates();
     void UpdateUnlockButtonState();
     engine::Routine Grant();
-    /// Stores the granted skin and puts the runner in it; the screen's look is updated separately.
+    /// Puts the runner in the granted skin (stored at the click); the screen's look is updated separately.
     void CompleteGrant();
 
     std::vector<engine::Ref<SkinButton>> _buttons;

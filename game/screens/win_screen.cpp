@@ -61,7 +61,7 @@ void WinScreen::OnX3Answer(bool rewarded) {
         return;
     }
     _paid = true;
-    Progress::SetMoney(Progress::Money() + 2 * gameData->Award);
+    Progress::AddMoney(2 * static_cast<int64_t>(gameData->Award));
     Helper::LoadLevel(false);
 }
 

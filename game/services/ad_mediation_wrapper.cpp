@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cassert>
 #include <exception>
 
@@ -132,10 +133,12 @@ engine::Single<bool> AdMediationWrapper::ShowRewarded(const std::string& placeme
 }
 
 void AdMediationWrapper::ShowBanner() {
+    _bannerRetry.Cancel();
     _kit->LoadBanner(kits::BannerSize::Standard(), kits::BannerPosition::Bottom);
 }
 
 void AdMediationWrapper::HideBanner() {
+    _bannerRetry.Cancel();
     if (!_bannerWasLoaded) {
         return;
     }
@@ -275,6 +278,7 @@ void AdMediationWrapper::OnRewardedStarted() {
 
 void AdMediationWrapper::OnBannerAdLoaded() {
     _bannerWasLoaded = true;
+    _bannerRetryDelay = 0;
     engine::Log::Info("Banner loaded");
     ShowBackBanner(true);
 }
@@ -284,7 +288,11 @@ void AdMediationWrapper::OnBannerAdLoadFailed(const kits::AdError& error) {
     engine::Log::Warning(fmt::format("Ad failed. Reason:{0}", error.ToString()));
     ShowBackBanner(false);
     AnalyticsWrapper::BannerFailed(Banner, error.ToString());
-    ShowBanner();
+    _bannerRetryDelay =
+        _bannerRetryDelay <= 0 ? BannerRetryFirst : std::min(2 * _bannerRetryDelay, BannerRetryLongest);
+    _bannerRetry.Cancel();
+    _bannerRetry = engine::Timer::AfterRealtime(
+        _bannerRetryDelay, [this] { ShowBanner(); }, this);
 }
 
 void AdMediationWrapper::OnBannerAdClicked() {

@@ -9,6 +9,7 @@
 
 #include "engine/core/object.h"
 #include "engine/flow/single.h"
+#include "engine/flow/timer.h"
 #include "game/services/banner_back.h"
 #include "kits/ads/ad_kit.h"
 
@@ -54,6 +55,8 @@ public:
     nlohmann::json Fields() const;
 
     static constexpr float BannerHeightDp = 50;
+    static constexpr float BannerRetryFirst = 1;
+    static constexpr float BannerRetryLongest = 60;
     static constexpr float InterstitialSpacing = 30;
 
 private:
@@ -84,6 +87,11 @@ private:
     std::vector<std::function<void()>> _unsubscribe;
 
     bool _bannerWasLoaded = false;
+    /// A banner that failed to load is asked for again after this many seconds (real time), doubling
+    /// from BannerRetryFirst to BannerRetryLongest with every failure; 0 until the first failure and
+    /// again once a banner loads. Without fill the kit is not asked every frame.
+    float _bannerRetryDelay = 0;
+    engine::TimerHandle _bannerRetry;
     /// Real time of the last interstitial shown or rewarded video started.
     float _lastInterstitialTime = -10000;
     /// Game time of the last interstitial requested, shown or closed.

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/core/utf8.h"
 
 namespace kits {
 
@@ -51,6 +52,10 @@ KitJournal::KitJournal(const std::filesystem::path& folder) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     _filePath = folder / FileName;
+    _fileSize = std::filesystem::file_size(_filePath, error);
+    if (error) {
+        _fileSize = 0;
+    }
     _file = std::fopen(_filePath.string().c_str(), "a");
     if (_file == nullptr) {
         engine::Log::Error(
@@ -67,16 +72,44 @@ KitJournal::~KitJournal() {
 
 void KitJournal::Record(KitRecord record) {
     if (_file != nullptr) {
-        const std::string line = record.ToJson().dump() + "\n";
+        const std::string line = engine::DumpJson(record.ToJson()) + "\n";
         // One flushed line per event: a crash later loses nothing already recorded.
         if (std::fputs(line.c_str(), _file) < 0 || std::fflush(_file) != 0) {
             engine::Log::Error(fmt::format(
                 "Kit recordings: writing to {} failed; events are kept in memory only", _filePath.string()));
             std::fclose(_file);
             _file = nullptr;
+        } else {
+            _fileSize += line.size();
+            if (_fileSize >= FileSizeCap) {
+                Rotate();
+            }
         }
     }
     _records.push_back(std::move(record));
+    if (_records.size() > WindowSize) {
+        _records.pop_front();
+    }
+}
+
+void KitJournal::Rotate() {
+    std::fclose(_file);
+    _file = nullptr;
+    std::error_code error;
+    std::filesystem::rename(_filePath, _filePath.parent_path() / PreviousFileName, error);
+    if (error) {
+        engine::Log::Error(
+            fmt::format("Kit recordings: can't move {} aside ({}); events are kept in memory only",
+                        _filePath.string(), error.message()));
+        return;
+    }
+    _fileSize = 0;
+    _file = std::fopen(_filePath.string().c_str(), "a");
+    if (_file == nullptr) {
+        engine::Log::Error(
+            fmt::format("Kit recordings: can't open {} for appending; events are kept in memory only",
+                        _filePath.string()));
+    }
 }
 
 std::vector<KitRecord> KitJournal::RecordsOf(std::string_view kit) const {

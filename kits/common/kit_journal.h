@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -47,10 +49,13 @@ struct KitRecord {
     nlohmann::json ToJson() const;
 };
 
-/// The shared recording of every call the stand-in kits received, in the order they came. Each record
-/// is kept in memory (tests and the state dump read it) and, when a folder is given, appended as one
-/// JSON line to `kit-events.jsonl` in that folder. A file that cannot be written is reported once in
-/// the log; recording goes on in memory. Main thread only.
+/// The shared recording of every call the stand-in kits received, in the order they came. The latest
+/// records are kept in memory (tests and the state dump read them; the oldest go beyond WindowSize)
+/// and, when a folder is given, each is appended as one JSON line to `kit-events.jsonl` in that
+/// folder. Past FileSizeCap bytes the file becomes `kit-events.jsonl.1` (replacing the one before) and
+/// a new file is started, so a long run keeps at most two files. Text that is not valid UTF-8 is
+/// written repaired. A file that cannot be written is reported once in the log; recording goes on in
+/// memory. Main thread only.
 class KitJournal {
 public:
     /// Records in memory only.
@@ -62,7 +67,8 @@ public:
     KitJournal& operator=(const KitJournal&) = delete;
 
     void Record(KitRecord record);
-    const std::vector<KitRecord>& Records() const { return _records; }
+    /// The latest records, at most WindowSize, oldest first.
+    const std::deque<KitRecord>& Records() const { return _records; }
     /// Records of one kit, in order.
     std::vector<KitRecord> RecordsOf(std::string_view kit) const;
     void Clear() { _records.clear(); }
@@ -71,11 +77,18 @@ public:
 
     const std::filesystem::path& FilePath() const { return _filePath; }
     static constexpr const char* FileName = "kit-events.jsonl";
+    /// The previous file, kept when the current one reaches the cap.
+    static constexpr const char* PreviousFileName = "kit-events.jsonl.1";
+    static constexpr size_t WindowSize = 2000;
+    static constexpr uintmax_t FileSizeCap = 4u * 1024u * 1024u;
 
 private:
-    std::vector<KitRecord> _records;
+    void Rotate();
+
+    std::deque<KitRecord> _records;
     std::filesystem::path _filePath;
     std::FILE* _file = nullptr;
+    uintmax_t _fileSize = 0;
 };
 
 }  // namespace kits

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "content/configuration_file.h"
 #include "content/json_reader.h"
 #include "content/templates.h"
+#include "engine/core/log.h"
 #include "engine/scene/template.h"
 #include "game/words/vocabulary.h"
 
@@ -68,6 +71,40 @@ TEST_F(ConfigurationFile, TheShippedFileLoadsWithItsTemplatesAndWords) {
     EXPECT_FALSE(c->Vocabulary->Words.empty());
 }
 
+// A word list that gives the game no words is said, naming the file, and the game still starts.
+TEST_F(ConfigurationFile, AnEmptyOrBinaryWordListIsReportedByFile) {
+    const std::string folder = testing::TempDir() + "spelldash_word_lists";
+    std::filesystem::create_directories(folder);
+    struct Case {
+        const char* File;
+        std::string Bytes;
+        const char* Said;
+    };
+    const Case cases[] = {
+        {"empty.txt", "", "holds no words"},
+        {"blank.txt", "\n\n  \n", "holds no words"},
+        {"binary.bin", std::string("\x89PNG\xff\xfe\x80\x81\n\xc3\x28\n", 12), "is not UTF-8 text"},
+    };
+    engine::Log::SetEcho(false);
+    for (const Case& c : cases) {
+        std::ofstream(folder + "/" + c.File, std::ios::binary | std::ios::trunc) << c.Bytes;
+        engine::Log::ClearCapture();
+        json j = Minimal();
+        j["Vocabulary"] = c.File;
+        auto configuration = ParseConfiguration(j, "configuration.json", folder);
+        ASSERT_TRUE(configuration) << c.File;
+        bool said = false;
+        for (const auto& line : engine::Log::Lines()) {
+            said =
+                said || (line.Text.find(c.File) != std::string::npos &&
+                         line.Text.find(c.Said) != std::string::npos && line.Level != engine::LogLevel::Info);
+        }
+        EXPECT_TRUE(said) << c.File;
+    }
+    engine::Log::SetEcho(true);
+    std::filesystem::remove_all(folder);
+}
+
 struct BadConfigurationCase {
     const char* Name;
     std::function<void(json&)> Break;
@@ -114,6 +151,11 @@ INSTANTIATE_TEST_SUITE_P(
                              "Speed: expected a number, got a text"},
         BadConfigurationCase{"FractionalPrice", [](json& j) { j["UnlockPrice"] = 9.5; },
                              "UnlockPrice: expected a whole number"},
+        BadConfigurationCase{"ARewardShortOfTheFourthPlace",
+                             [](json& j) {
+                                 j["Rewards"] = {100, 50, 25};
+                             },
+                             "Rewards: needs one reward per place of the four runners, got 3"},
         BadConfigurationCase{"TooFewRewards",
                              [](json& j) {
                                  j["Rewards"] = {100, 50};
@@ -130,5 +172,26 @@ INSTANTIATE_TEST_SUITE_P(
                              [](json& j) { j["EnvironmentData"][0].erase("FogColor"); },
                              "EnvironmentData[0].FogColor: required field is missing"},
         BadConfigurationCase{"MisspeltKey", [](json& j) { j["AwardPerGems"] = 5; },
-                             "AwardPerGems: unknown field"}),
+                             "AwardPerGems: unknown field"},
+        // Values a race cannot end with, or money cannot hold.
+        BadConfigurationCase{"NoCharacters", [](json& j) { j["Characters"] = json::array(); },
+                             "Characters: the character list is empty"},
+        BadConfigurationCase{"StandingStill", [](json& j) { j["Speed"] = 0; },
+                             "Speed: must be more than 0 and at most 1000, got 0"},
+        BadConfigurationCase{"RunningBackwards", [](json& j) { j["Speed"] = -4.5; },
+                             "Speed: must be more than 0 and at most 1000, got -4.5"},
+        BadConfigurationCase{"NegativeReward",
+                             [](json& j) {
+                                 j["Rewards"] = {100, 50, -25, 0};
+                             },
+                             "Rewards[2]: must be from 0 to 1000000, got -25"},
+        BadConfigurationCase{"HugeReward",
+                             [](json& j) {
+                                 j["Rewards"] = {2147483647, 50, 25, 0};
+                             },
+                             "Rewards[0]: must be from 0 to 1000000, got 2147483647"},
+        BadConfigurationCase{"HugeGemAward", [](json& j) { j["AwardPerGem"] = 2147483000; },
+                             "AwardPerGem: must be from 0 to 1000000, got 2147483000"},
+        BadConfigurationCase{"NegativePrice", [](json& j) { j["UnlockPrice"] = -1; },
+                             "UnlockPrice: must be from 0 to 1000000, got -1"}),
     [](const testing::TestParamInfo<BadConfigurationCase>& info) { return std::string(info.param.Name); });

@@ -224,3 +224,48 @@ TEST_F(ParserFuzz, ScriptsNeverThrowAndNameTheirLine) {
 }
 
 }  // namespace
+
+// The fuzzers start from these files; each must pass its reader's first check (the settings checksum,
+// the JSON and the format), or the fuzzer never reaches what lies behind it.
+TEST_F(ParserFuzz, EverySeedOfTheFuzzersIsReadWhole) {
+    const fs::path seeds = SPELLDASH_SOURCE_DIR "/tests/fuzz/seeds";
+    engine::Templates::Clear();
+    content::RegisterTemplates();
+    const fs::path words = Workspace("seeds");
+    fs::create_directories(words / "vocabulary");
+    WriteAll(words / "vocabulary" / "words.txt", "cat\ndog\nnote\n");
+    int checked = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(seeds)) {
+        if (!entry.is_regular_file()) {
+            continue;
+        }
+        const std::string target = entry.path().parent_path().filename().string();
+        const std::string bytes = ReadAll(entry.path());
+        std::string error;
+        SCOPED_TRACE(entry.path().string());
+        if (target == "settings_fuzz") {
+            auto parsed = engine::ParseSettings(bytes);
+            EXPECT_TRUE(parsed.Ok()) << parsed.Error;
+            EXPECT_FALSE(parsed.Values.empty() && bytes.find("end 0 ") == std::string::npos);
+        } else if (target == "script_fuzz") {
+            auto script = app::ParseScript(bytes, "run.txt", error);
+            ASSERT_TRUE(script) << error;
+            EXPECT_FALSE(script->Actions.empty());
+        } else if (target == "level_fuzz") {
+            auto level = content::LoadLevelFile(
+                entry.path(), "levels/seed.json",
+                [](std::string_view name) { return engine::Templates::Find(name) != nullptr; }, error);
+            EXPECT_TRUE(level) << error;
+        } else if (target == "configuration_fuzz") {
+            auto configuration =
+                content::LoadConfigurationFile(entry.path(), "configuration.json", words, error);
+            EXPECT_TRUE(configuration) << error;
+        } else {
+            ADD_FAILURE() << "a seed for no known fuzzer";
+        }
+        ++checked;
+    }
+    EXPECT_GE(checked, 7);
+    engine::Templates::Clear();
+    fs::remove_all(words);
+}

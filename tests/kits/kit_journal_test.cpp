@@ -154,3 +154,49 @@ TEST(AttributionKit, MalformedKeyLogsAnErrorWithoutTheKeyAndStaysUninitialised) 
         EXPECT_NE(record.Operation, "Connect");
     }
 }
+
+TEST(KitJournal, KeepsTheLatestWindowInMemoryAndRotatesTheFileAtItsCap) {
+    TempFolder folder;
+    const std::string padding(1000, 'x');
+    size_t recorded = 0;
+    {
+        KitJournal journal(folder.Path);
+        // Enough records to pass the file cap twice over.
+        while (recorded * padding.size() < 2 * KitJournal::FileSizeCap + padding.size()) {
+            journal.Record({"analytics", "DesignEvent", nlohmann::json::array({recorded, padding}), nullptr});
+            ++recorded;
+        }
+        ASSERT_EQ(journal.Records().size(), KitJournal::WindowSize);
+        EXPECT_EQ(journal.Records().back().Arguments[0], recorded - 1);
+        EXPECT_EQ(journal.Records().front().Arguments[0], recorded - KitJournal::WindowSize);
+        EXPECT_EQ(journal.ToJson().size(), KitJournal::WindowSize);
+    }
+    const auto current = folder.Path / KitJournal::FileName;
+    const auto previous = folder.Path / KitJournal::PreviousFileName;
+    ASSERT_TRUE(std::filesystem::exists(previous));
+    EXPECT_LE(std::filesystem::file_size(current), KitJournal::FileSizeCap);
+    EXPECT_LE(std::filesystem::file_size(previous), KitJournal::FileSizeCap + 2 * padding.size());
+    // Nothing is lost between the two files: the previous one ends where the current one starts.
+    auto older = ReadLines(previous);
+    auto newer = ReadLines(current);
+    ASSERT_FALSE(older.empty());
+    ASSERT_FALSE(newer.empty());
+    EXPECT_EQ(older.back()["Arguments"][0].get<size_t>() + 1, newer.front()["Arguments"][0].get<size_t>());
+    EXPECT_EQ(newer.back()["Arguments"][0], recorded - 1);
+}
+
+TEST(KitJournal, TextThatIsNotUtf8IsRecordedRepaired) {
+    TempFolder folder;
+    engine::Log::ClearCapture();
+    {
+        KitJournal journal(folder.Path);
+        journal.Record({"analytics", "ErrorEvent", nlohmann::json::array({"No fill \xFF\xFE"}), nullptr});
+        journal.Record({"analytics", "DesignEvent", nlohmann::json::array({"after"}), nullptr});
+        EXPECT_EQ(journal.Records().size(), 2u);
+    }
+    auto lines = ReadLines(folder.Path / KitJournal::FileName);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["Arguments"][0], "No fill \xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(lines[1]["Arguments"][0], "after");
+    EXPECT_FALSE(engine::Log::Contains("failed", engine::LogLevel::Error));
+}

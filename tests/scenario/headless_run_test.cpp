@@ -77,21 +77,39 @@ TEST(HeadlessRun, ABrokenConfigurationStopsCleanlyAndLeavesTheSavedGameAlone) {
     }
 }
 
-TEST(HeadlessRun, ABrokenLevelIsReportedWithItsFileAndField) {
+// A broken level never traps the player on it: it is reported by file and reason, and the next level
+// that loads is played and stored, so the next start goes on from there too.
+TEST(HeadlessRun, ABrokenLevelIsReportedAndTheNextLevelThatLoadsIsPlayed) {
     fs::path folder = FreshFolder("bad_level");
     fs::path assets = folder / "assets";
     fs::copy(SPELLDASH_SOURCE_DIR "/assets", assets, fs::copy_options::recursive);
     json level = json::parse(ReadAll(assets / "levels" / "tutorial.json"));
     level["Routes"][2].erase("Spline");
     std::ofstream(assets / "levels" / "tutorial.json", std::ios::trunc) << level.dump();
+    // The second level is not text at all: its parse error quotes raw bytes.
+    std::ofstream(assets / "levels" / "meadow.json", std::ios::binary | std::ios::trunc)
+        << std::string("\x89PNG\r\n\x1a\n\xff\xfe\x00\xc3", 12);
     fs::path dump = folder / "state.json";
-    RunResult run = Spelldash("--headless --frames 6 --data-dir '" + (folder / "data").string() +
-                                  "' --assets '" + assets.string() + "' --dump-state '" + dump.string() + "'",
-                              folder);
-    EXPECT_EQ(run.ExitCode, 0) << "a bad level never crashes the game";
-    EXPECT_NE(run.Stderr.find("levels/tutorial.json: Routes[2].Spline: route has no spline"),
-              std::string::npos)
-        << run.Stderr;
+    const std::string arguments = "--headless --frames 6 --data-dir '" + (folder / "data").string() +
+                                  "' --assets '" + assets.string() + "' --dump-state '" + dump.string() + "'";
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "first start" : "next start");
+        RunResult result = Spelldash(arguments, folder);
+        ASSERT_EQ(result.ExitCode, 0) << "a bad level never crashes the game\n" << result.Stderr;
+        if (run == 0) {
+            EXPECT_NE(result.Stderr.find("levels/tutorial.json: Routes[2].Spline: route has no spline"),
+                      std::string::npos)
+                << result.Stderr;
+            EXPECT_NE(result.Stderr.find("levels/meadow.json: not valid JSON"), std::string::npos)
+                << result.Stderr;
+            EXPECT_NE(result.Stderr.find("level \"sunset_dunes\" is played instead"), std::string::npos)
+                << result.Stderr;
+        }
+        json state = json::parse(ReadAll(dump));  // the dump is valid JSON, raw bytes and all
+        EXPECT_EQ(state["Progress"]["CurrentLevel"], 2);
+        EXPECT_EQ(state["GameData"]["Level"], 2);
+        EXPECT_EQ(state["Registry"]["SceneData"], true) << "a level was built";
+    }
 }
 
 TEST(HeadlessRun, TheWindowSizeIsReadAsWidthByHeight) {

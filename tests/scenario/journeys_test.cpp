@@ -11,7 +11,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <optional>
 #include <random>
+#include <sstream>
 #include <thread>
 
 #include "engine/settings/settings_format.h"
@@ -169,6 +172,21 @@ TEST(Journeys, ACorruptSettingsFileIsSetAsideAndTheGameStarts) {
     }
 }
 
+// The stored level as the game left it on disk, read without touching the folder (the game may be
+// writing it at this moment); none when the file is missing or caught between two writes.
+std::optional<int32_t> StoredLevel(const fs::path& folder) {
+    std::ifstream in(folder / engine::SettingsStore::FileName, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    engine::SettingsParseResult parsed = engine::ParseSettings(bytes.str());
+    if (!parsed.Ok()) {
+        return std::nullopt;
+    }
+    auto it = parsed.Values.find("CurrentLevel");
+    const int32_t* level = it != parsed.Values.end() ? std::get_if<int32_t>(&it->second) : nullptr;
+    return level != nullptr ? std::optional<int32_t>(*level) : std::nullopt;
+}
+
 TEST(Journeys, KillingTheGameAtAnyMomentLosesNoSavedProgress) {
     Journey j("kill");
     WriteSettings(j.Data, {{"CurrentLevel", 1}, {"Money", 125}, {"MusicOn", 0}});
@@ -190,16 +208,24 @@ TEST(Journeys, KillingTheGameAtAnyMomentLosesNoSavedProgress) {
         pid_t pid = 0;
         ASSERT_EQ(posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ), 0);
         posix_spawn_file_actions_destroy(&actions);
+        // The kill comes only once the running game has saved a level won, and then at a random
+        // moment: what it saved must be there afterwards, not only what the previous round left.
+        int seen = level;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (seen <= level && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            seen = std::max(seen, StoredLevel(j.Data).value_or(seen));
+        }
         std::this_thread::sleep_for(
-            std::chrono::milliseconds(std::uniform_int_distribution<int>(20, 400)(rng)));
+            std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 200)(rng)));
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
+        ASSERT_GT(seen, level) << "round " << round << ": the game saved no level won before the kill";
 
-        // Whatever the moment, the folder opens as it was saved: no corrupt file, nothing lost. The
-        // autoplay may finish races in the time it gets, so progress may grow, but never shrink.
+        // Whatever the moment, the folder opens as it was saved: no corrupt file, nothing lost.
         engine::SettingsStore store(j.Data);
-        EXPECT_GE(store.GetInt("CurrentLevel"), level) << "round " << round;
+        EXPECT_GE(store.GetInt("CurrentLevel"), seen) << "round " << round;
         EXPECT_GE(store.GetInt("Money"), money) << "round " << round;
         level = store.GetInt("CurrentLevel");
         money = store.GetInt("Money");
@@ -209,4 +235,5 @@ TEST(Journeys, KillingTheGameAtAnyMomentLosesNoSavedProgress) {
                 << entry.path() << " after round " << round;
         }
     }
+    EXPECT_GE(level, 1 + 8);
 }

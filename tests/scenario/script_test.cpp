@@ -113,10 +113,36 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"dump", "dump: expected 'dump FILE', got 0 arguments"},
         BadLine{"tap \x01\x02 0", "tap: X must be a number from 0 to 1, got '?\x3f'"}));
 
-TEST(ScriptParser, AMissingFileIsNamed) {
+TEST(ScriptParser, AMissingFileOrAFolderIsNamed) {
     std::string error;
     EXPECT_FALSE(app::LoadScript("/nonexistent/run.txt", error));
     EXPECT_EQ(error, "/nonexistent/run.txt: cannot read the script file");
+    const std::string folder = testing::TempDir();
+    EXPECT_FALSE(app::LoadScript(folder, error));
+    EXPECT_EQ(error, folder + ": is a folder; give the script file");
+}
+
+// A script saved with Windows line ends reads exactly as the same script with plain ones.
+TEST(ScriptParser, WindowsLineEndsReadAsPlainOnes) {
+    const std::string plain = "wait 0.5\nclick PlayButton\nword cat\n\nuntil Win 90\nquit";
+    std::string crlf;
+    for (char c : plain) {
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
+    std::string error;
+    auto a = ParseScript(plain, "plain.txt", error);
+    auto b = ParseScript(crlf + "\r\n", "crlf.txt", error);
+    ASSERT_TRUE(a && b) << error;
+    ASSERT_EQ(a->Actions.size(), 5u);
+    ASSERT_EQ(b->Actions.size(), a->Actions.size());
+    for (size_t i = 0; i < a->Actions.size(); ++i) {
+        EXPECT_EQ(b->Actions[i].Type, a->Actions[i].Type) << i;
+        EXPECT_EQ(b->Actions[i].Text, a->Actions[i].Text) << i;
+        EXPECT_EQ(b->Actions[i].Line, a->Actions[i].Line) << i;
+        EXPECT_DOUBLE_EQ(b->Actions[i].Seconds, a->Actions[i].Seconds) << i;
+    }
+    EXPECT_EQ(b->Actions[1].Text, "PlayButton");
+    EXPECT_EQ(b->Actions[2].Text, "cat");
 }
 
 // The real frame loop with the headless host: injected pointer events go through engine/input and

@@ -23,6 +23,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "game/core/game_data.h"
+#include "game/persistence/progress.h"
 
 namespace fs = std::filesystem;
 
@@ -55,21 +56,40 @@ Counts Measure() {
     return counts;
 }
 
-}  // namespace
+// How the built-in player plays and how the ads behave in one soak.
+struct SoakCase {
+    const char* Name;
+    float Skill;
+    float AdFill;
+    bool TakeX3;
+    bool Keyboard;
+    bool WithAds = true;
+    friend void PrintTo(const SoakCase& c, std::ostream* os) { *os << c.Name; }
+};
 
-TEST(Soak, LevelAfterLevelNothingPilesUp) {
+void RunSoak(const SoakCase& soak) {
     const int levels = SoakLevels();
-    fs::path data = fs::temp_directory_path() / ("spelldash_soak_" + std::to_string(::getpid()));
+    fs::path data = fs::temp_directory_path() /
+                    ("spelldash_soak_" + std::string(soak.Name) + "_" + std::to_string(::getpid()));
     fs::remove_all(data);
     engine::FrameLoop::ResetEngine();
     engine::Log::ClearCapture();
     engine::Log::SetEcho(false);
+    // The placeholder ad kit runs only with a key of its form; with it the ads really show, fail and
+    // fill at the case's rate. A made-up key: the kit is the local stand-in.
+    if (soak.WithAds) {
+        ::setenv("SPELLDASH_AD_APP_KEY", "5e1dc0de", 1);
+    } else {
+        ::unsetenv("SPELLDASH_AD_APP_KEY");
+    }
     app::GameOptions options;
     options.Seed = 8;
     options.DataDir = data.string();
     options.AssetsDir = SPELLDASH_SOURCE_DIR "/assets";
     options.Autoplay = true;
-    options.AutoplaySkill = 0.8f;
+    options.AutoplaySkill = soak.Skill;
+    options.AutoplayX3 = soak.TakeX3;
+    options.Ads.FillRate = soak.AdFill;
     options.Levels = levels;
     std::string error;
     engine::HostOptions hostOptions;
@@ -79,10 +99,11 @@ TEST(Soak, LevelAfterLevelNothingPilesUp) {
     engine::FrameLoop loop;
     auto session = app::GameSession::Start(options, error);
     ASSERT_TRUE(session) << error;
+    // The input method is a stored setting, read when the first level is built.
+    game::Progress::SetKeyboardControl(soak.Keyboard);
     host->Attach(loop);
     session->Attach(loop);
     session->AttachPlayers(loop, *host);
-
     // Counted in the first frame of each level's menu, when the level is freshly built.
     std::map<std::string, Counts> firstVisit;
     std::optional<size_t> survivors;
@@ -130,3 +151,26 @@ TEST(Soak, LevelAfterLevelNothingPilesUp) {
     engine::Log::SetEcho(true);
     fs::remove_all(data);
 }
+
+}  // namespace
+
+TEST(Soak, LevelAfterLevelNothingPilesUp) {
+    RunSoak({"Circle", 0.8f, 1.0f, false, false, false});
+}
+
+// The ways a person plays that once made the built-in player stick: the x3 offer taken with no video
+// to show, the keyboard with a door's letters arriving mid-word, the slowest and the quickest player.
+class SoakAcross : public testing::TestWithParam<SoakCase> {};
+
+TEST_P(SoakAcross, NeverSticksAndNothingPilesUp) {
+    RunSoak(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Soak, SoakAcross,
+                         testing::Values(SoakCase{"X3WithoutFill", 0.5f, 0.0f, true, false},
+                                         SoakCase{"KeyboardX3HalfFill", 1.0f, 0.5f, true, true},
+                                         SoakCase{"KeyboardSlowest", 0.0f, 1.0f, false, true},
+                                         SoakCase{"KeyboardQuickest", 1.0f, 1.0f, false, true}),
+                         [](const testing::TestParamInfo<SoakCase>& info) {
+                             return std::string(info.param.Name);
+                         });

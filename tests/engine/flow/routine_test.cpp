@@ -60,6 +60,8 @@ struct WaitCase {
     Routine (*Make)(long& resumedAt);
     float TimeScale;
     long FramesLater;
+    /// The fixed step of the run.
+    float Step = FrameLoop::DefaultStep;
 };
 
 Routine WaitNextFrame(long& at) {
@@ -99,13 +101,16 @@ class RoutineWaits : public FlowTest, public ::testing::WithParamInterface<WaitC
 
 TEST_P(RoutineWaits, ResumeInTheExpectedFrame) {
     const WaitCase& c = GetParam();
+    FrameLoop stepped(c.Step);
     Time::SetTimeScale(c.TimeScale);
     GameObject& owner = GameObject::Create("owner");
-    loop.RunFrame();
+    stepped.RunFrame();
     long resumedAt = -1;
     long startedAt = Time::FrameCount();
     owner.StartRoutine(c.Make(resumedAt));
-    Frames(200);
+    for (int i = 0; i < 200; ++i) {
+        stepped.RunFrame();
+    }
     EXPECT_EQ(resumedAt - startedAt, c.FramesLater);
 }
 
@@ -117,7 +122,11 @@ INSTANTIATE_TEST_SUITE_P(
                       WaitCase{"SecondsOnTheFixedStep", WaitOneAndAHalfSeconds, 1, 90},
                       WaitCase{"ZeroSecondsStillWaitsAFrame", WaitZeroSeconds, 1, 1},
                       WaitCase{"GameSecondsFollowTheTimeScale", WaitOneGameSecond, 0.5f, 120},
-                      WaitCase{"RealSecondsIgnoreTheTimeScale", WaitOneRealSecond, 0.5f, 60}),
+                      WaitCase{"RealSecondsIgnoreTheTimeScale", WaitOneRealSecond, 0.5f, 60},
+                      // Fifty float steps of 1/50 s add up to a hair under one second: still 50 frames.
+                      WaitCase{"GameSecondAtFiftyFramesASecond", WaitOneGameSecond, 1, 50, 1.0f / 50},
+                      WaitCase{"RealSecondAtFiftyFramesASecond", WaitOneRealSecond, 1, 50, 1.0f / 50},
+                      WaitCase{"SecondsAtFiftyFramesASecond", WaitOneAndAHalfSeconds, 1, 75, 1.0f / 50}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 /// Counts its steps; its destructor proves the frame was destroyed.

@@ -223,6 +223,39 @@ TEST_F(SettingsStoreTest, GarbageIsReportedKeptAsideAndReplacedByBackupOrDefault
     }
 }
 
+// Progress recovered from the backup (or a complete temporary file) is written back as the main file
+// at the next flush, with nothing changed: until then only one copy would hold it.
+TEST_F(SettingsStoreTest, RecoveredValuesAreWrittenBackAsTheMainFileAtTheNextFlush) {
+    for (const char* damage : {"garbage", "missing", "temporary"}) {
+        SCOPED_TRACE(damage);
+        fs::remove_all(Folder());
+        SaveTwice();
+        const std::string damageText = damage;
+        if (damageText == "garbage") {
+            Write(File(), "not a settings file");
+        } else if (damageText == "missing") {
+            fs::remove(File());
+        } else {
+            // A save cut off just before its rename: a complete temporary file and no main file.
+            fs::rename(File(), Temporary());
+        }
+        SettingsStore store(Folder());
+        const int32_t recovered = damageText == "temporary" ? 200 : 100;
+        ASSERT_EQ(store.GetInt("Money", -1), recovered);
+        EXPECT_TRUE(store.IsDirty()) << "the recovered values are not on disk as the main file yet";
+        ASSERT_TRUE(store.FlushIfDirty());
+        ASSERT_TRUE(fs::exists(File()));
+        EXPECT_EQ(ParseSettings(Read(File())).Values, (SettingsValues{{"Money", recovered}}));
+        EXPECT_FALSE(fs::exists(Temporary()));
+        // And the next run reads the main file without falling back again.
+        Log::ClearCapture();
+        SettingsStore next(Folder());
+        EXPECT_EQ(next.GetInt("Money", -1), recovered);
+        EXPECT_FALSE(next.IsDirty());
+        EXPECT_FALSE(Log::Contains("using"));
+    }
+}
+
 TEST_F(SettingsStoreTest, FailedSaveIsReportedAndKeepsTheLastGoodFile) {
     SettingsStore store(Folder());
     store.SetInt("Money", 100);

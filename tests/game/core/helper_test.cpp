@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <set>
 #include <vector>
 
@@ -20,9 +22,27 @@ struct LevelIndexCase {
 
 TEST(Helper, LevelIndexPlaysTheFirstLevelsOnceThenCyclesTheRest) {
     const LevelIndexCase cases[] = {
-        {0, 10, 1, 0},  {9, 10, 1, 9},  {10, 10, 1, 1}, {18, 10, 1, 9}, {19, 10, 1, 1},  {20, 10, 1, 1},
-        {21, 10, 1, 2}, {29, 10, 1, 1}, {30, 10, 1, 1}, {5, 5, 2, 2},   {6, 5, 2, 3},    {7, 5, 2, 4},
-        {8, 5, 2, 2},   {3, 1, 0, 0},   {12, 4, 0, 0},  {13, 4, 0, 1},  {100, 10, 9, 9},
+        {0, 10, 1, 0},
+        {9, 10, 1, 9},
+        {10, 10, 1, 1},
+        {18, 10, 1, 9},
+        {19, 10, 1, 1},
+        {20, 10, 1, 1},
+        {21, 10, 1, 2},
+        {29, 10, 1, 1},
+        {30, 10, 1, 1},
+        {5, 5, 2, 2},
+        {6, 5, 2, 3},
+        {7, 5, 2, 4},
+        {8, 5, 2, 2},
+        {3, 1, 0, 0},
+        {12, 4, 0, 0},
+        {13, 4, 0, 1},
+        {100, 10, 9, 9},
+        // A stored number out of range (a hand-edited file) still names a level of the list.
+        {-1, 10, 1, 0},
+        {INT32_MIN, 10, 1, 0},
+        {INT32_MAX, 10, 1, 8},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Helper::LevelIndex(c.Level, c.Levels, c.Offset), c.Expected)

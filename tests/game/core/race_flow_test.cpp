@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <algorithm>
 #include <set>
 #include <string>
@@ -331,6 +333,24 @@ TEST_F(RaceFlow, TheWinPaysThePlaceAndOffersTheTripleOnlyForAFirstPlaceFromTheFo
         }
         TearDown();
     }
+}
+
+// Counters read from the store stop at their largest value instead of wrapping to negative.
+TEST_F(RaceFlow, CountersAtTheirLargestValueStayThereThroughARaceAndAWin) {
+    Progress::SetMoney(INT32_MAX - 10);
+    Progress::SetWins(INT32_MAX);
+    Progress::SetGameStartTimes(INT32_MAX);
+    StartLevel(1);
+    AttachScreens();
+    Progress::SetCurrentLevel(INT32_MAX);
+    Request(State::Run);
+    EXPECT_EQ(Progress::GameStartTimes(), INT32_MAX);
+    Data().Award = 15;
+    Data().Player->Entity.Get<Finished>().index = 1;
+    Request(State::Win);
+    EXPECT_EQ(Progress::Money(), INT32_MAX);
+    EXPECT_EQ(Progress::Wins(), INT32_MAX);
+    EXPECT_EQ(Progress::CurrentLevel(), INT32_MAX);
 }
 
 TEST_F(RaceFlow, ASkinChangeReplacesThePlayerRunnerWithEverythingItHad) {

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/log.h"
 #include "engine/settings/settings.h"
 #include "game/persistence/progress.h"
 
@@ -185,4 +186,71 @@ TEST_F(ProgressTest, CollectionsAreRestoredOnceAndThenHeldInMemory) {
     EXPECT_EQ(Progress::Players().ReceivedSkins, (std::vector<int32_t>{0, 2}));
     Progress::Players().Restore();
     EXPECT_EQ(Progress::Players().ReceivedSkins, std::vector<int32_t>{9});
+}
+
+TEST_F(ProgressTest, StoredNumbersOutOfRangeReadAsTheNearestSoundValue) {
+    struct Case {
+        int32_t stored;
+        int32_t level;
+        int32_t money;
+    };
+    const Case cases[] = {
+        {-1, 0, 0}, {INT32_MIN, 0, 0}, {0, 0, 0}, {7, 7, 7}, {INT32_MAX, INT32_MAX, INT32_MAX},
+    };
+    for (const Case& c : cases) {
+        Settings::SetInt("CurrentLevel", c.stored);
+        Settings::SetInt("Money", c.stored);
+        EXPECT_EQ(Progress::CurrentLevel(), c.level) << c.stored;
+        EXPECT_EQ(Progress::Money(), c.money) << c.stored;
+    }
+    Progress::SetMoney(-5);
+    EXPECT_EQ(Settings::GetInt("Money", -1), 0);
+
+    Progress::SetMoney(INT32_MAX - 1);
+    Progress::AddMoney(3 * static_cast<int64_t>(INT32_MAX));
+    EXPECT_EQ(Progress::Money(), INT32_MAX);
+    Progress::SetMoney(100);
+    Progress::AddMoney(-1000);
+    EXPECT_EQ(Progress::Money(), 0);
+
+    EXPECT_EQ(game::SaturatingAdd(INT32_MAX, 1), INT32_MAX);
+    EXPECT_EQ(game::SaturatingAdd(INT32_MIN, -1), INT32_MIN);
+    EXPECT_EQ(game::SaturatingAdd(41, 1), 42);
+}
+
+TEST_F(ProgressTest, AValueOfTheWrongKindFallsBackAndIsReportedOnceByKey) {
+    engine::Log::SetEcho(false);
+    engine::Log::ClearCapture();
+    Settings::SetString("Money", "lots");
+    Settings::SetInt("Players", 3);
+    Settings::SetInt("Wins", 4);
+    Progress::Reload();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Progress::Money(), 0);
+        EXPECT_EQ(Progress::Wins(), 4);
+        Progress::Players().Restore();
+        EXPECT_EQ(Progress::Players().ReceivedSkins, std::vector<int32_t>{0});
+    }
+    int money = 0;
+    int players = 0;
+    for (const auto& line : engine::Log::Lines()) {
+        money += line.Level == engine::LogLevel::Warning && line.Text.find("\"Money\"") != std::string::npos;
+        players +=
+            line.Level == engine::LogLevel::Warning && line.Text.find("\"Players\"") != std::string::npos;
+    }
+    EXPECT_EQ(money, 1);
+    EXPECT_EQ(players, 1);
+    EXPECT_FALSE(engine::Log::Contains("\"Wins\""));
+    engine::Log::SetEcho(true);
+}
+
+TEST_F(ProgressTest, OwnedSkinsCountEachValidSkinOnce) {
+    const std::pair<const char*, int32_t> cases[] = {
+        {"0;1;2;", 3}, {"0;0;0;1;1;", 2}, {"0;-1;9;99;2147483647;", 1}, {"", 0}, {"4;3;2;1;0;5;", 5},
+    };
+    for (const auto& [stored, owned] : cases) {
+        Settings::SetString("Players", stored);
+        Progress::Players().Restore();
+        EXPECT_EQ(Progress::OwnedSkinCount(5), owned) << stored;
+    }
 }

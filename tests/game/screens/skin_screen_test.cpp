@@ -180,6 +180,36 @@ TEST_F(SkinScreenTest, LeavingDuringAGrantStillGivesThePaidSkin) {
     EXPECT_FALSE(UnlockShown());
 }
 
+// Whatever ends the run during the hop animation (a quit, a kill), what is on disk after the click's
+// frame is the price paid together with the skin.
+TEST_F(SkinScreenTest, TheClickStoresThePaymentAndTheSkinTogether) {
+    Own("0;1;2;");
+    Progress::SetMoney(1500);
+    Skins().Show(true);
+    Frames(1);
+    Skins().OnUnlockButtonClick();
+    ASSERT_TRUE(Skins().IsGranting());
+    EXPECT_EQ(engine::Settings::GetInt("Money"), 500);
+    EXPECT_EQ(engine::Settings::GetString("Players"), "0;1;2;3;");
+    EXPECT_EQ(engine::Settings::GetInt("Player"), 3);
+    EXPECT_TRUE(TakeEvents<SpawnCharacterEvent>().empty()) << "the runner changes when the hops end";
+    RunGrant();
+    EXPECT_EQ(engine::Settings::GetString("Players"), "0;1;2;3;");
+    EXPECT_EQ(TakeEvents<SpawnCharacterEvent>().size(), 1u);
+}
+
+TEST_F(SkinScreenTest, RepeatedOrUnknownOwnedEntriesLeaveTheUnlockOffered) {
+    Own("0;0;0;1;1;7;-3;");
+    Progress::SetMoney(1000);
+    Skins().Show(true);
+    Frames(1);
+    EXPECT_TRUE(UnlockShown()) << "skins 2 and 3 are still locked";
+    Skins().OnUnlockButtonClick();
+    ASSERT_TRUE(Skins().IsGranting());
+    RunGrant();
+    EXPECT_TRUE(UnlockShown()) << "one skin is still locked";
+}
+
 TEST_F(SkinScreenTest, ThePreviewIsShownExactlyWhileTheScreenIs) {
     engine::GameObject& preview = engine::GameObject::Create("Preview");
     preview.SetActive(false);

@@ -435,19 +435,48 @@ TEST_F(AdWrapperTest, HideBannerDestroysALoadedBannerAndItsPanel) {
     EXPECT_EQ(kit->Count("DestroyBanner"), 1);
 }
 
-TEST_F(AdWrapperTest, AFailedOrClickedBannerIsRequestedAgainAtOnce) {
+TEST_F(AdWrapperTest, AClickedBannerIsRequestedAgainAtOnceAFailedOneAfterABackoff) {
     wrapper->ShowBanner();
     kit->BannerAdLoaded.Raise();
+    kit->BannerAdClicked.Raise();
+    EXPECT_EQ(kit->Count("LoadBanner"), 2);
+
     kit->BannerAdLoadFailed.Raise({"No fill", 509});
     EXPECT_FALSE(panel->IsActive);
     EXPECT_FALSE(wrapper->Fields()["_bannerWasLoaded"].get<bool>());
     EXPECT_TRUE(engine::Log::Contains("Ad failed. Reason:No fill (code 509)"));
-    kit->BannerAdClicked.Raise();
+    EXPECT_EQ(AdEvents(), (Events{"Clicked Banner Banner", "FailedShow Banner Banner"}));
+    EXPECT_TRUE(journal->RecordsOf("social").empty());
 
-    EXPECT_EQ(kit->Count("LoadBanner"), 3);
-    EXPECT_EQ(AdEvents(), (Events{"FailedShow Banner Banner", "Clicked Banner Banner"}));
-    const auto social = journal->RecordsOf("social");
-    EXPECT_TRUE(social.empty());
+    // Without fill every failure doubles the wait before the next request, 1 s up to 60 s.
+    std::vector<float> waits;
+    for (int failure = 0; failure < 8; ++failure) {
+        const int before = kit->Count("LoadBanner");
+        float waited = 0;
+        while (kit->Count("LoadBanner") == before && waited < 120) {
+            Run(0.5f);
+            waited += 0.5f;
+        }
+        waits.push_back(waited);
+        kit->BannerAdLoadFailed.Raise({"No fill", 509});
+    }
+    EXPECT_EQ(waits, (std::vector<float>{1, 2, 4, 8, 16, 32, 60, 60}));
+
+    // A banner that loads starts the wait from 1 s again.
+    Run(60);
+    kit->BannerAdLoaded.Raise();
+    kit->BannerAdLoadFailed.Raise({"No fill", 509});
+    const int before = kit->Count("LoadBanner");
+    Run(0.5f);
+    EXPECT_EQ(kit->Count("LoadBanner"), before);
+    Run(0.5f);
+    EXPECT_EQ(kit->Count("LoadBanner"), before + 1);
+
+    // Hiding the banner drops a pending request.
+    kit->BannerAdLoadFailed.Raise({"No fill", 509});
+    wrapper->HideBanner();
+    Run(10);
+    EXPECT_EQ(kit->Count("LoadBanner"), before + 1);
 }
 
 TEST_F(AdWrapperTest, ThePanelFollowsTheCurrentScreenRoot) {
