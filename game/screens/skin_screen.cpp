@@ -17,6 +17,7 @@
 #include "game/race/character_view.h"
 #include "game/screens/menu_screen.h"
 #include "game/screens/ui.h"
+#include "game/screens/ui_sounds.h"
 
 namespace game {
 
@@ -167,6 +168,7 @@ engine::Routine SkinScreen::Grant() {
             co_await engine::Seconds(duration);
         }
         CompleteGrant();
+        PlayUiSound(UiSound::SkinGrant);
     }
     co_await engine::NextFrame();
 
