@@ -230,7 +230,13 @@ GameObject& StartHint(GameObject& screen, const std::string& name, const std::st
         Placed(screen, name, vec2(0.5f, 1.0f), vec2(1000.0f, 330.0f), vec2(0.0f, -300.0f), vec2(0.5f, 1.0f));
     hint.SetActive(active);
     hint.AddComponent<game::Pulse>();
-    Icon(hint, "Hand", "hand", vec2(0.5f, 0.0f), vec2(150.0f), vec2(0.0f, 75.0f));
+    // The ring the finger leaves, under the hand.
+    GameObject& ring = Placed(hint, "TapRing", vec2(0.5f, 0.0f), vec2(170.0f), vec2(0.0f, 40.0f));
+    engine::Image& ringImage = Fill(ring, vec4(1.0f, 1.0f, 1.0f, 0.0f), 85.0f, false, false);
+    engine::Image& hand = Icon(hint, "Hand", "hand", vec2(0.5f, 0.0f), vec2(150.0f), vec2(0.0f, 75.0f));
+    auto& invite = hint.AddComponent<game::TapInvite>();
+    invite.Hand = &hand.GetTransform();
+    invite.Ring = &ringImage;
     auto& label = Text(Placed(hint, "Text", vec2(0.5f, 1.0f), vec2(1000.0f, 170.0f), vec2(0.0f, -85.0f)),
                        text, 82.0f, White, 0.45f);
     label.LineSpacing = 0.95f;
@@ -248,6 +254,10 @@ game::MenuScreen& BuildMenu(GameObject& root) {
     titleLabel.OutlineColor = {0.55f, 0.2f, 0.05f, 1.0f};
     Text(Placed(screen, "Tagline", vec2(0.5f, 0.22f), vec2(700.0f, 80.0f), vec2(0.0f, 110.0f)),
          "Make words. Win the race!", 48.0f, White, 0.4f);
+    GameObject& level =
+        Placed(screen, "LevelLabel", vec2(0.5f, 0.22f), vec2(420.0f, 100.0f), vec2(0.0f, 215.0f));
+    Fill(level, vec4(0.08f, 0.12f, 0.3f, 0.6f), 50.0f, false, false);
+    menu.LevelLabel = &Text(Stretched(level, "Text"), "Level 1", 60.0f, White, 0.35f);
 
     GameObject& money =
         Placed(screen, "Money", vec2(0.0f), vec2(330.0f, 110.0f), vec2(40.0f, 60.0f), vec2(0.0f));
@@ -314,6 +324,73 @@ game::GameScreen& BuildGame(GameObject& root) {
     hintLabel.Outline = 0.3f;
     hintLabel.OutlineColor = Outline;
     game.TutorialText = &hintLabel;
+
+    // The top-left corner: pause, and the level's name beside it.
+    ButtonLook pause;
+    pause.Color = Blue;
+    pause.IconName = "pause";
+    game.PauseButton =
+        &Button(screen, "PauseButton", vec2(0.0f), vec2(130.0f), vec2(100.0f, 100.0f), "", pause);
+    GameObject& level =
+        Placed(screen, "LevelLabel", vec2(0.0f), vec2(330.0f, 90.0f), vec2(185.0f, 100.0f), vec2(0.0f, 0.5f));
+    auto& levelLabel = Text(level, "Level 1", 56.0f, White, 0.4f);
+    levelLabel.Align = engine::TextAlign::Left;
+    levelLabel.Wrap = false;
+    game.LevelLabel = &levelLabel;
+
+    // The words found in this race, newest first, in a narrow column at the left edge above the letters.
+    GameObject& found = Placed(screen, "FoundWordsPanel", vec2(0.0f, 0.0f), vec2(230.0f, 560.0f),
+                               vec2(24.0f, 470.0f), vec2(0.0f, 0.0f));
+    found.SetActive(false);
+    auto& grid = found.AddComponent<engine::GridLayoutGroup>();
+    grid.CellSize = vec2(220.0f, 56.0f);
+    grid.Spacing = vec2(0.0f, 8.0f);
+    grid.Columns = 1;
+    grid.CenterRows = false;
+    game.FoundWordsPanel = &found;
+    game.FoundWords = &found.GetTransform();
+
+    // The held verdict on a repeated word, over the middle of the road, clear of the list.
+    GameObject& verdict =
+        Placed(screen, "VerdictLabel", vec2(0.5f, 0.0f), vec2(520.0f, 170.0f), vec2(100.0f, 560.0f));
+    verdict.SetActive(false);
+    auto& verdictLabel = Text(verdict, "", 64.0f, White, 0.45f);
+    verdictLabel.LineSpacing = 0.95f;
+    game.VerdictLabel = &verdictLabel;
+
+    // One slot per letter of the door's word, under its picture.
+    GameObject& slots =
+        Placed(screen, "WordSlots", vec2(0.5f, 0.0f), vec2(900.0f, 100.0f), vec2(0.0f, 700.0f));
+    slots.SetActive(false);
+    auto& slotGrid = slots.AddComponent<engine::GridLayoutGroup>();
+    slotGrid.CellSize = vec2(84.0f, 96.0f);
+    slotGrid.Spacing = vec2(12.0f, 0.0f);
+    slotGrid.CenterRows = true;
+    game.WordSlots = &slots;
+
+    // Shuffle sits at the bottom-right corner, outside the letter circle and the keyboard.
+    ButtonLook shuffle;
+    shuffle.Color = Purple;
+    shuffle.IconName = "shuffle";
+    game.ShuffleButton =
+        &Button(screen, "ShuffleButton", vec2(1.0f, 1.0f), vec2(140.0f), vec2(-100.0f, -100.0f), "", shuffle);
+
+    // The pause panel over everything else of the game screen.
+    GameObject& paused = Stretched(screen, "PausePanel");
+    paused.SetActive(false);
+    AddBackdrop(paused);
+    GameObject& panel = CenterPanel(paused, vec2(760.0f, 620.0f));
+    Ribbon(panel, "Paused", Blue);
+    ButtonLook resume;
+    resume.Color = Green;
+    resume.IconName = "play";
+    game.ResumeButton = &Button(panel, "ResumeButton", vec2(0.5f, 0.0f), vec2(520.0f, 150.0f),
+                                vec2(0.0f, 230.0f), "Resume", resume);
+    ButtonLook menu;
+    menu.Color = Orange;
+    game.MenuButton = &Button(panel, "MenuButton", vec2(0.5f, 0.0f), vec2(520.0f, 150.0f), vec2(0.0f, 420.0f),
+                              "Menu", menu);
+    game.PausePanel = &paused;
     return game;
 }
 

@@ -1,8 +1,10 @@
 #include "engine/audio/audio.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 
 #include <SDL.h>
@@ -28,6 +30,10 @@ struct AudioState {
     bool silent = true;  // nothing is heard
     float master = 1.0f;
     long plays = 0;
+    bool paused = false;
+    std::deque<std::string> recent;
+    // The volume each channel was last started at, for the headroom of the next clip.
+    std::array<float, 16> channelVolume{};
 };
 
 AudioState& State() {
@@ -36,6 +42,18 @@ AudioState& State() {
 }
 
 constexpr int Channels = 16;
+constexpr size_t RecentKept = 32;
+
+float PlayingVolume() {
+    auto& s = State();
+    float sum = 0.0f;
+    for (int channel = 0; channel < Channels; ++channel) {
+        if (Mix_Playing(channel) != 0) {
+            sum += s.channelVolume[static_cast<size_t>(channel)];
+        }
+    }
+    return sum;
+}
 
 /// False when there is plainly nothing to play on: no sound server and no sound card. SDL's ALSA
 /// backend would otherwise print a screenful of library complaints before giving up.
@@ -152,10 +170,12 @@ void Audio::Shutdown() {
     if (s.open) {
         Mix_HaltChannel(-1);
         Mix_CloseAudio();
+        s.channelVolume = {};
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     s.open = false;
     s.silent = true;
+    s.paused = false;
 }
 
 bool Audio::IsSilent() {
@@ -177,15 +197,54 @@ float Audio::MasterVolume() {
 bool Audio::PlayOnce(const AudioClip& clip, float volume) {
     auto& s = State();
     ++s.plays;
+    s.recent.push_back(clip.Name);
+    if (s.recent.size() > RecentKept) {
+        s.recent.pop_front();
+    }
     if (!s.open || !clip._chunk || clip._chunk->Data == nullptr) {
         return false;
     }
-    const int channel = Mix_PlayChannel(-1, clip._chunk->Data, 0);
-    if (channel < 0) {
+    const float fitted = FitVolume(std::clamp(volume, 0.0f, 1.0f), PlayingVolume());
+    // The volume goes on the channel before the clip starts, so no sample is mixed at the old one.
+    const int channel = Mix_GroupAvailable(-1);
+    if (channel < 0 || channel >= Channels) {
         return false;
     }
-    Mix_Volume(channel, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
+    Mix_Volume(channel, static_cast<int>(fitted * MIX_MAX_VOLUME + 0.5f));
+    if (Mix_PlayChannel(channel, clip._chunk->Data, 0) < 0) {
+        return false;
+    }
+    s.channelVolume[static_cast<size_t>(channel)] = fitted;
     return true;
+}
+
+float Audio::FitVolume(float requested, float playing) {
+    const float left = Headroom - std::max(playing, 0.0f);
+    return std::clamp(std::min(requested, left), 0.1f * requested, requested);
+}
+
+std::vector<std::string> Audio::RecentPlays() {
+    const auto& recent = State().recent;
+    return {recent.begin(), recent.end()};
+}
+
+void Audio::Pause(bool paused) {
+    auto& s = State();
+    if (s.paused == paused) {
+        return;
+    }
+    s.paused = paused;
+    if (s.open) {
+        if (paused) {
+            Mix_Pause(-1);
+        } else {
+            Mix_Resume(-1);
+        }
+    }
+}
+
+bool Audio::IsPaused() {
+    return State().paused;
 }
 
 long Audio::PlayCount() {

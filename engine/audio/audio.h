@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/object.h"
 
@@ -38,10 +39,25 @@ public:
     static float MasterVolume();
 
     /// Plays the clip once at `volume` (0..1, times the master volume). Returns false when nothing was
-    /// started (silent, or every channel busy).
+    /// started (silent, or every channel busy). A clip that would push the sounds playing together past
+    /// full scale is played quieter (see FitVolume).
     static bool PlayOnce(const AudioClip& clip, float volume = 1.0f);
     /// Clips started since start-up, heard or not (tests and the state dump read it).
     static long PlayCount();
+    /// The names (file paths) of the last clips started, oldest first, heard or not; at most 32.
+    static std::vector<std::string> RecentPlays();
+
+    /// Holds everything playing (`paused` true) or lets it go on. Clips started while paused play.
+    static void Pause(bool paused);
+    static bool IsPaused();
+
+    /// The volumes of clips playing together may add up to this much: every shipped sound peaks at
+    /// -3 dBFS, so two full-volume clips, or three at 0.5, stay under full scale.
+    static constexpr float Headroom = 1.4f;
+    /// The volume to start a clip at, asked `requested`, with clips of `playing` summed volume still
+    /// sounding: the request when it fits under Headroom, what is left otherwise (never below a tenth
+    /// of the request, so a busy moment still lets every sound be heard).
+    static float FitVolume(float requested, float playing);
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 #include "engine/input/touch_state.h"
 
 #include <deque>
+#include <utility>
 
 namespace engine {
 
@@ -13,6 +14,8 @@ struct InputState {
     std::vector<KeyEvent> keys;
     std::deque<PointerEvent> pointerQueue;
     std::vector<KeyEvent> keyQueue;
+    bool focusLost = false;
+    bool focusLostQueued = false;
 };
 
 InputState& State() {
@@ -45,8 +48,17 @@ void Input::InjectKey(KeyEvent event) {
     State().keyQueue.push_back(event);
 }
 
+bool Input::FocusLost() {
+    return State().focusLost;
+}
+
+void Input::InjectFocusLost() {
+    State().focusLostQueued = true;
+}
+
 void Input::BeginFrame() {
     auto& s = State();
+    s.focusLost = std::exchange(s.focusLostQueued, false);
     s.down = s.up = false;
     s.keys.clear();
     s.keys.swap(s.keyQueue);

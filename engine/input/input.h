@@ -15,9 +15,10 @@ struct PointerEvent {
     glm::vec2 Position{0.0f};
 };
 
-/// A key of the physical keyboard that the on-screen keyboard also understands.
+/// A key of the physical keyboard that the game understands: letters, Backspace and Enter for the
+/// word, Back (Escape on a keyboard, the back key of a phone) for the pause.
 struct KeyEvent {
-    enum class Kind { Letter, Backspace, Enter };
+    enum class Kind { Letter, Backspace, Enter, Back };
     Kind Type = Kind::Letter;
     /// The typed character for letters (already upper- or lower-case as typed).
     char32_t Letter = 0;
@@ -39,12 +40,17 @@ public:
     static bool PointerUp();
     /// Last known position in window units.
     static glm::vec2 PointerPosition();
-    /// Typed letters, Backspace and Enter of this frame, in order.
+    /// Typed letters, Backspace, Enter and Back of this frame, in order.
     static const std::vector<KeyEvent>& Keys();
+    /// The window (or the web page) stopped being the one the player looks at since the last frame:
+    /// it lost the keyboard focus, or was hidden. The game pauses on it.
+    static bool FocusLost();
 
     /// Queues a pointer event, applied by the next BeginFrame.
     static void Inject(PointerEvent event);
     static void InjectKey(KeyEvent event);
+    /// Queues a loss of focus, seen by FocusLost in the next frame (the platform layer calls it).
+    static void InjectFocusLost();
     /// Turns an SDL event into queued pointer and key events (mouse, touch, text, keys).
     static void HandleSdlEvent(const SDL_Event& event, glm::ivec2 windowSize);
 

@@ -71,6 +71,16 @@ void Input::HandleSdlEvent(const SDL_Event& event, glm::ivec2 windowSize) {
                 InjectKey({KeyEvent::Kind::Backspace, 0});
             } else if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) {
                 InjectKey({KeyEvent::Kind::Enter, 0});
+            } else if ((event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) &&
+                       event.key.repeat == 0) {
+                InjectKey({KeyEvent::Kind::Back, 0});
+            }
+            return;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                event.window.event == SDL_WINDOWEVENT_HIDDEN ||
+                event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                InjectFocusLost();
             }
             return;
         default:

@@ -325,6 +325,11 @@ struct PointerState {
     long OverUiFrame = -1;
 };
 
+std::function<void(Clickable&)>& ClickHandler() {
+    static std::function<void(Clickable&)> handler;
+    return handler;
+}
+
 PointerState& Pointer() {
     static PointerState state;
     return state;
@@ -391,7 +396,14 @@ void Ui::Process() {
         if (pressed) {
             pressed->_pressed = false;
             if (pressed->Interactable && pressed->IsActiveAndEnabled() && ClickableOf(top) == pressed.Get()) {
-                SceneManager::Guard("click", [&] { pressed->OnPointerClick(); });
+                SceneManager::Guard("click", [&] {
+                    if (const auto& handler = ClickHandler()) {
+                        handler(*pressed.Get());
+                    }
+                    if (pressed) {
+                        pressed->OnPointerClick();
+                    }
+                });
             }
         }
     }
@@ -487,6 +499,10 @@ std::optional<UiRect> Ui::ScreenRect(const GameObject& object) {
         });
     }
     return found;
+}
+
+void Ui::SetClickHandler(std::function<void(Clickable&)> handler) {
+    ClickHandler() = std::move(handler);
 }
 
 void Ui::Reset() {

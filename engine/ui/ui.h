@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -69,6 +70,10 @@ public:
     /// The window-unit rectangle an object of a canvas covers after layout and scale (none when it is
     /// not under a shown canvas).
     static std::optional<UiRect> ScreenRect(const GameObject& object);
+
+    /// Runs `handler` for every click of the pointer on an interactable widget, just before the
+    /// widget's own handlers (the game plays its click sound here). Null removes it.
+    static void SetClickHandler(std::function<void(Clickable&)> handler);
 
     /// Forgets the pointer state (tests, each run of the loop).
     static void Reset();

@@ -12,6 +12,7 @@
 #include "game/core/camera_container.h"
 #include "game/core/helper.h"
 #include "game/race/character_view.h"
+#include "game/screens/ui_sounds.h"
 
 namespace game {
 
@@ -35,6 +36,11 @@ void SyncCameraToPlayerSystem::Run() {
 void AnalyzeFinishSystem::Run() {
     if (!_players.IsEmpty()) {
         Helper::ChangeState(*_world, State::Win);
+        int place = 0;
+        for (int i : _players.Walk()) {
+            place = _players.Get1(i).index;
+        }
+        PlayUiSound(place == 1 ? UiSound::Win : UiSound::Finish);
     }
     for (int i : _characters.Walk()) {
         _characters.EntityAt(i).Get<Stopped>();

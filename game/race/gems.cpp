@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/audio/audio_source.h"
 #include "engine/core/services.h"
 #include "engine/core/time.h"
-#include "engine/platform/paths.h"
 #include "engine/render/renderers.h"
 #include "game/core/configuration.h"
 #include "game/core/game_data.h"
@@ -14,18 +12,9 @@
 #include "game/core/object_pool.h"
 #include "game/core/scene_data.h"
 #include "game/race/character_view.h"
+#include "game/screens/ui_sounds.h"
 
 namespace game {
-
-namespace {
-
-const std::shared_ptr<engine::AudioClip>& GemSound() {
-    static std::shared_ptr<engine::AudioClip> clip =
-        engine::AudioClip::Load(engine::AssetPath("sounds/gem.wav"));
-    return clip;
-}
-
-}  // namespace
 
 void Gem::OnTriggerEnter(engine::Collider& other) {
     Touch(other.GetGameObject());
@@ -50,14 +39,6 @@ void Gem::Touch(engine::GameObject& other) {
 void GemBurst::OnEnable() {
     _age = 0.0f;
     Update();
-    if (auto* source = GetComponent<engine::AudioSource>()) {
-        if (!source->Clip) {
-            source->Clip = GemSound();
-        }
-        if (source->Clip) {
-            source->Play();
-        }
-    }
 }
 
 void GemBurst::Update() {
@@ -135,6 +116,7 @@ void TakeGemSystem::Run() {
                 ObjectPool::SpawnCached(*_configuration->CollectGemEffect, at.Position(), at.Rotation());
             }
             engine::Destroy(gem->GetGameObject());
+            PlayUiSound(UiSound::Gem);
             _gameData->Award += _configuration->AwardPerGem;
         }
         _takes.EntityAt(i).Destroy();

@@ -1,11 +1,28 @@
 #include "game/screens/game_screen.h"
 
+#include <algorithm>
 #include <utility>
 
+#include <fmt/format.h>
+
+#include "engine/audio/audio.h"
 #include "engine/core/random.h"
 #include "engine/core/services.h"
+#include "engine/core/time.h"
 #include "engine/ecs/world.h"
+#include "engine/input/input.h"
+#include "engine/scene/game_object.h"
+#include "engine/settings/settings.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/rect_transform.h"
+#include "game/core/game_data.h"
 #include "game/core/helper.h"
+#include "game/core/scene_data.h"
+#include "game/persistence/progress.h"
+#include "game/race/standings.h"
+#include "game/screens/ui.h"
+#include "game/screens/ui_sounds.h"
+#include "game/words/input_ui.h"
 
 namespace game {
 
@@ -16,7 +33,134 @@ engine::ecs::World* LevelWorld() {
     return engine::Services::Get<engine::ecs::World>();
 }
 
+bool IsTutorial() {
+    const auto* scene = engine::Services::Get<SceneData>();
+    return scene != nullptr && scene->IsTutorial;
+}
+
+// How long a verdict stays fully readable before it fades, and the fade, in seconds.
+constexpr float VerdictHold = 1.1f;
+constexpr float VerdictFade = 0.4f;
+// The list keeps this many words; the oldest go first.
+constexpr size_t FoundWordsKept = 12;
+
+const glm::vec4 ChipColor{0.08f, 0.12f, 0.3f, 0.62f};
+const glm::vec4 LitChipColor{1.0f, 0.62f, 0.18f, 0.95f};
+const glm::vec4 SlotColor{1.0f, 1.0f, 1.0f, 0.85f};
+const glm::vec4 SlotInk{0.16f, 0.2f, 0.38f, 1.0f};
+
+engine::Label* ChipLabel(engine::Transform& chip) {
+    return chip.GetGameObject().GetComponentInChildren<engine::Label>(true);
+}
+
 }  // namespace
+
+bool IsGamePaused() {
+    const auto* ui = engine::Services::Get<UI>();
+    return ui != nullptr && ui->GameScreen && ui->GameScreen->IsPaused();
+}
+
+std::string GameScreen::LevelText(bool tutorial, int storedLevel) {
+    return tutorial ? std::string("Tutorial") : fmt::format("Level {}", storedLevel + 1);
+}
+
+void GameScreen::Start() {
+    if (PauseButton) {
+        PauseButton->AddListener([this] { SetPaused(true); });
+    }
+    if (ResumeButton) {
+        ResumeButton->AddListener([this] { SetPaused(false); });
+    }
+    if (MenuButton) {
+        // Back to this level's menu: the stored progress is untouched and nothing counts as played.
+        MenuButton->AddListener([this] {
+            SetPaused(false);
+            Helper::LoadLevel(false);
+        });
+    }
+    if (ShuffleButton) {
+        ShuffleButton->AddListener([this] { OnShuffle(); });
+    }
+    RefreshLevelLabel();
+}
+
+void GameScreen::Show(bool state) {
+    Screen::Show(state);
+    if (state) {
+        RefreshLevelLabel();
+    }
+    if (auto* gameData = engine::Services::Get<GameData>(); gameData != nullptr && gameData->Standings) {
+        gameData->Standings->GetGameObject().SetActive(state && !IsTutorial() &&
+                                                       !gameData->CheckpointWordMode);
+    }
+}
+
+void GameScreen::RefreshLevelLabel() {
+    if (LevelLabel) {
+        LevelLabel->Text = LevelText(IsTutorial(), engine::Settings::IsOpen() ? Progress::CurrentLevel() : 0);
+    }
+}
+
+void GameScreen::Update() {
+    bool toggle = false;
+    for (const engine::KeyEvent& key : engine::Input::Keys()) {
+        if (key.Type == engine::KeyEvent::Kind::Back) {
+            toggle = !toggle;
+        } else if (key.Type == engine::KeyEvent::Kind::Letter && (key.Letter == U'p' || key.Letter == U'P')) {
+            // P pauses unless the letters on offer have a P, where it is typed as a letter.
+            const auto* gameData = engine::Services::Get<GameData>();
+            const IInputUI* input = gameData != nullptr ? gameData->InputCircle.Get() : nullptr;
+            bool isALetter = false;
+            if (input != nullptr && input->IsShown()) {
+                for (const InputTileView& tile : input->Describe().Tiles) {
+                    isALetter = isALetter || tile.Letter == 'p' || tile.Letter == 'P';
+                }
+            }
+            if (_paused || !isALetter) {
+                toggle = !toggle;
+            }
+        }
+    }
+    if (engine::Input::FocusLost() && !_paused) {
+        toggle = true;
+    }
+    if (toggle) {
+        SetPaused(!_paused);
+    }
+}
+
+void GameScreen::OnDisable() {
+    // A level that goes away (or a finish) while paused must not leave the game's clock stopped.
+    SetPaused(false);
+}
+
+void GameScreen::SetPaused(bool paused) {
+    if (paused == _paused) {
+        return;
+    }
+    _paused = paused;
+    if (paused) {
+        _timeScaleBeforePause = engine::Time::TimeScale();
+        engine::Time::SetTimeScale(0.0f);
+        engine::Audio::Pause(true);
+    } else {
+        engine::Time::SetTimeScale(_timeScaleBeforePause);
+        engine::Audio::Pause(false);
+    }
+    if (PausePanel) {
+        PausePanel->SetActive(paused);
+    }
+    if (PauseButton) {
+        PauseButton->GetGameObject().SetActive(!paused);
+    }
+}
+
+void GameScreen::OnShuffle() {
+    auto* gameData = engine::Services::Get<GameData>();
+    if (IInputUI* input = gameData != nullptr ? gameData->InputCircle.Get() : nullptr) {
+        input->Shuffle();
+    }
+}
 
 void GameScreen::StartCountdown() {
     StartRoutine(Countdown());
@@ -31,17 +175,166 @@ void GameScreen::ShowTargetWord(const std::string& targetWord) {
     TutorialText->Text = targetWord;
 }
 
+void GameScreen::ShowVerdict(const std::string& text, glm::vec4 color) {
+    if (!VerdictLabel) {
+        return;
+    }
+    engine::Tweens::Kill(*VerdictLabel);
+    VerdictLabel->Text = text;
+    VerdictLabel->Color = color;
+    VerdictLabel->GetGameObject().SetActive(true);
+    StartRoutine(HoldVerdict());
+}
+
+engine::Routine GameScreen::HoldVerdict() {
+    // A newer verdict takes the label over; the older routine then leaves it alone.
+    const int id = ++_verdictId;
+    co_await engine::Seconds(VerdictHold);
+    if (id != _verdictId || !VerdictLabel) {
+        co_return;
+    }
+    engine::Ref<engine::GameObject> label(&VerdictLabel->GetGameObject());
+    engine::Tweens::Fade(*VerdictLabel, 0.0f, VerdictFade).OnComplete([this, label, id] {
+        if (label && id == _verdictId) {
+            label->SetActive(false);
+        }
+    });
+}
+
+void GameScreen::AddFoundWord(const std::string& word) {
+    if (!FoundWords || word.empty()) {
+        return;
+    }
+    for (engine::Transform* chip : FoundWords->Children()) {
+        if (engine::Label* label = ChipLabel(*chip); label != nullptr && label->Text == word) {
+            return;
+        }
+    }
+    engine::GameObject& chip = engine::GameObject::Create("FoundWord", FoundWords.Get());
+    chip.AddComponent<engine::RectTransform>();
+    auto& back = chip.AddComponent<engine::Image>();
+    back.Color = ChipColor;
+    back.CornerRadius = 28.0f;
+    back.RaycastTarget = false;
+    engine::GameObject& text = engine::GameObject::Create("Text", &chip.GetTransform());
+    text.AddComponent<engine::RectTransform>().Stretch(8.0f, 0.0f, 8.0f, 0.0f);
+    auto& label = text.AddComponent<engine::Label>();
+    label.Text = word;
+    label.FontSize = 40.0f;
+    label.Wrap = false;
+    chip.GetTransform().SetAsFirstSibling();
+    // Destroyed chips stay among the children until the end of the frame: count the live ones.
+    std::vector<engine::Transform*> live;
+    for (engine::Transform* child : FoundWords->Children()) {
+        if (!child->GetGameObject().IsPendingDestroy()) {
+            live.push_back(child);
+        }
+    }
+    for (size_t i = FoundWordsKept; i < live.size(); ++i) {
+        engine::Destroy(live[i]->GetGameObject());
+    }
+    if (FoundWordsPanel) {
+        FoundWordsPanel->SetActive(true);
+    }
+}
+
+void GameScreen::LightFoundWord(const std::string& word) {
+    if (!FoundWords) {
+        return;
+    }
+    for (engine::Transform* chip : FoundWords->Children()) {
+        engine::Label* label = ChipLabel(*chip);
+        auto* back = chip->GetGameObject().GetComponent<engine::Image>();
+        if (label == nullptr || back == nullptr || label->Text != word ||
+            chip->GetGameObject().IsPendingDestroy()) {
+            continue;
+        }
+        engine::Tweens::Kill(*back);
+        back->Color = LitChipColor;
+        engine::Tweens::NewSequence().AppendInterval(0.8f).Append(
+            engine::Tweens::Color(*back, ChipColor, 0.5f));
+        engine::Tweens::PunchScale(*chip, glm::vec3(0.25f, 0.25f, 0.0f), 0.35f, 6, 0.5f);
+    }
+}
+
+std::vector<std::string> GameScreen::FoundWordList() const {
+    std::vector<std::string> words;
+    if (FoundWords) {
+        for (engine::Transform* chip : FoundWords->Children()) {
+            if (engine::Label* label = ChipLabel(*chip);
+                label != nullptr && !chip->GetGameObject().IsPendingDestroy()) {
+                words.push_back(label->Text);
+            }
+        }
+    }
+    return words;
+}
+
+void GameScreen::ShowWordSlots(int length) {
+    if (!WordSlots) {
+        return;
+    }
+    engine::Transform& row = WordSlots->GetTransform();
+    Helper::DestroyAllChildren(row);
+    ++_slotsId;
+    WordSlots->SetActive(length > 0);
+    for (int i = 0; i < length; ++i) {
+        engine::GameObject& slot = engine::GameObject::Create("Slot", &row);
+        slot.AddComponent<engine::RectTransform>();
+        auto& back = slot.AddComponent<engine::Image>();
+        back.Color = SlotColor;
+        back.CornerRadius = 18.0f;
+        back.RaycastTarget = false;
+        engine::GameObject& text = engine::GameObject::Create("Letter", &slot.GetTransform());
+        text.AddComponent<engine::RectTransform>().Stretch();
+        auto& label = text.AddComponent<engine::Label>();
+        label.FontSize = 64.0f;
+        label.Color = SlotInk;
+        label.Wrap = false;
+    }
+}
+
+void GameScreen::FillWordSlots(const std::string& word) {
+    if (!WordSlots) {
+        return;
+    }
+    size_t i = 0;
+    for (engine::Transform* slot : WordSlots->GetTransform().Children()) {
+        if (slot->GetGameObject().IsPendingDestroy()) {
+            continue;
+        }
+        if (engine::Label* label = ChipLabel(*slot); label != nullptr && i < word.size()) {
+            label->Text = std::string(1, word[i]);
+            engine::Tweens::PunchScale(*slot, glm::vec3(0.3f, 0.3f, 0.0f), 0.3f, 6, 0.5f);
+        }
+        ++i;
+    }
+    StartRoutine(HideWordSlots(++_slotsId));
+}
+
+engine::Routine GameScreen::HideWordSlots(int id) {
+    // The made word stays a moment in its slots while the door opens.
+    co_await engine::Seconds(0.8f);
+    if (id == _slotsId && WordSlots) {
+        WordSlots->SetActive(false);
+    }
+}
+
 engine::Routine GameScreen::Countdown() {
     using namespace std::string_literals;  // whole strings: g++ 12 misreads a literal assigned here
     engine::GameObject& label = CountDownLabel->GetGameObject();
     label.SetActive(true);
     CountDownLabel->Text = "3"s;
+    PlayUiSound(UiSound::CountdownTick);
     co_await engine::Seconds(1.0f);
     CountDownLabel->Text = "2"s;
+    PlayUiSound(UiSound::CountdownTick);
     co_await engine::Seconds(1.0f);
     CountDownLabel->Text = "1"s;
+    PlayUiSound(UiSound::CountdownTick);
     co_await engine::Seconds(1.0f);
     CountDownLabel->Text = "GO!"s;
+    PlayUiSound(UiSound::Go);
     // The race starts with "GO!", while the word is still on screen.
     if (auto* world = LevelWorld()) {
         Helper::ChangeState(*world, State::Run);

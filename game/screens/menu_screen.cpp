@@ -1,8 +1,12 @@
 #include "game/screens/menu_screen.h"
 
 #include "engine/core/services.h"
+#include "engine/settings/settings.h"
 #include "game/core/game_data.h"
+#include "game/persistence/progress.h"
+#include "game/race/standings.h"
 #include "game/screens/development_build.h"
+#include "game/screens/game_screen.h"
 #include "game/screens/settings_screen.h"
 #include "game/screens/skin_screen.h"
 #include "game/screens/ui.h"
@@ -26,6 +30,18 @@ engine::Routine MenuScreen::StartUp() {
 void MenuScreen::ShowTutorial(bool state) {
     NormalStart->SetActive(!state);
     TutorialStart->SetActive(state);
+    if (LevelLabel) {
+        LevelLabel->Text =
+            GameScreen::LevelText(state, engine::Settings::IsOpen() ? Progress::CurrentLevel() : 0);
+    }
+}
+
+void MenuScreen::Show(bool state) {
+    Screen::Show(state);
+    auto* gameData = engine::Services::Get<GameData>();
+    if (state && gameData != nullptr && gameData->Standings) {
+        gameData->Standings->GetGameObject().SetActive(false);
+    }
 }
 
 void MenuScreen::OnSettingsButtonClick() {

@@ -22,6 +22,11 @@ public:
     engine::Ref<engine::GameObject> TutorialStart;
     engine::Ref<engine::Button> SkinButton;
     engine::Ref<engine::Button> SettingsButton;
+    /// "Level N" (the stored level plus one) or "Tutorial".
+    engine::Ref<engine::Label> LevelLabel;
+
+    /// Shows or hides the menu; while it shows, the race's standings bar stays hidden.
+    void Show(bool state) override;
 
     /// Shows the tutorial start hint when `state` is true, the normal one otherwise.
     void ShowTutorial(bool state);

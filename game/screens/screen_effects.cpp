@@ -30,6 +30,26 @@ void Pulse::Update() {
     SetUniformScale(GetGameObject(), 1.0f + Amount * 0.5f * (1.0f - std::cos(_phase * Tau)));
 }
 
+void TapInvite::OnEnable() {
+    _time = 0.0f;
+}
+
+void TapInvite::Update() {
+    _time += engine::Time::UnscaledDeltaTime();
+    const float t = std::fmod(_time, Period) / Period;
+    // The press: a quick dip in the first fifth of the period and back.
+    const float press = t < 0.2f ? std::sin(t / 0.2f * Tau * 0.5f) : 0.0f;
+    if (Hand) {
+        Hand->LocalScale = glm::vec3(1.0f - 0.14f * press, 1.0f - 0.14f * press, 1.0f);
+    }
+    if (Ring) {
+        // The ring starts at the bottom of the press and spreads for the next half period.
+        const float r = std::clamp((t - 0.1f) / 0.5f, 0.0f, 1.0f);
+        Ring->GetTransform().LocalScale = glm::vec3(0.3f + 0.9f * r, 0.3f + 0.9f * r, 1.0f);
+        Ring->Color.a = r > 0.0f && r < 1.0f ? 0.55f * (1.0f - r) : 0.0f;
+    }
+}
+
 void PopOnTextChange::Update() {
     if (!Label) {
         return;

@@ -42,6 +42,22 @@ private:
     float _age = 1e9f;
 };
 
+/// The menu's invitation to tap: every Period seconds the hand presses (shrinks a little and comes
+/// back) and a ring spreads out under its finger and fades. Runs on real time.
+class TapInvite : public engine::Behaviour {
+public:
+    engine::Ref<engine::Transform> Hand;
+    engine::Ref<engine::Image> Ring;
+    float Period = 1.6f;
+
+protected:
+    void OnEnable() override;
+    void Update() override;
+
+private:
+    float _time = 0.0f;
+};
+
 /// Three dots under a loading text that swell in turn; runs on real time, so it moves during scene
 /// loads and when the game is paused.
 class LoadingDots : public engine::Behaviour {

@@ -17,6 +17,7 @@
 #include "game/race/character_view.h"
 #include "game/screens/menu_screen.h"
 #include "game/screens/ui.h"
+#include "game/screens/ui_sounds.h"
 
 namespace game {
 
@@ -168,6 +169,9 @@ engine::Routine SkinScreen::Grant() {
         float duration =
             _buttons[static_cast<size_t>(i)] ? _buttons[static_cast<size_t>(i)]->DoPunch() : 0.0f;
         co_await engine::Seconds(duration);
+    }
+    if (_grantedSkin >= 0) {
+        PlayUiSound(UiSound::SkinGrant);
     }
     CompleteGrant();
     co_await engine::NextFrame();

@@ -28,6 +28,11 @@ public:
     engine::Ref<game::FakeLoadingScreen> FakeLoadingScreen;
     engine::Ref<game::SettingsScreen> SettingsScreen;
     engine::Ref<game::SkinScreen> SkinScreen;
+
+protected:
+    /// Every button and switch under any canvas clicks through this root's audio source.
+    void Awake() override;
+    void OnDestroy() override;
 };
 
 }  // namespace game

@@ -1,20 +1,26 @@
 #include "game/words/input_circle.h"
 
 #include <algorithm>
+#include <cctype>
+#include <memory>
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/random.h"
 #include "engine/core/services.h"
+#include "engine/flow/timer.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics_2d.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderers.h"
+#include "engine/tween/tween.h"
 #include "engine/ui/ui.h"
 #include "game/core/components.h"
 #include "game/core/configuration.h"
 #include "game/core/game_data.h"
 #include "game/core/helper.h"
 #include "game/race/decorations.h"
+#include "game/screens/game_screen.h"
 #include "game/screens/ui.h"
 
 namespace game {
@@ -23,6 +29,8 @@ namespace {
 
 // How far from the centre of the ring, in world units, the swipe line still runs on to the finger.
 constexpr float FollowDistance = 3.0f;
+// Seconds the tiles take to reach their places after a shuffle.
+constexpr float ShuffleDuration = 0.35f;
 
 }  // namespace
 
@@ -57,8 +65,10 @@ void InputCircle::Init(const std::string& letters) {
         LineRenderer->SetPositionCount(1);
     }
     _symbols.clear();
+    _places.clear();
     const int n = static_cast<int>(letters.size());
     for (int i = 0; i < n; ++i) {
+        _places.push_back(i);
         engine::GameObject& copy = engine::Instantiate(*SymbolTemplate, *Root);
         const float degrees = static_cast<float>(i) * 360.0f / static_cast<float>(n);
         copy.GetTransform().LocalRotation = glm::angleAxis(glm::radians(degrees), glm::vec3(0, 0, 1));
@@ -95,6 +105,9 @@ void InputCircle::ShowHelp(const std::string& word, bool state) {
         return;
     }
     HelpLineRenderer->GetGameObject().SetActive(state);
+    if (!word.empty() || !state) {
+        _helpWord = state ? word : std::string();
+    }
     if (word.empty() || !state) {
         return;
     }
@@ -137,6 +150,98 @@ InputView InputCircle::Describe() const {
     return view;
 }
 
+void InputCircle::Shake() {
+    if (Root) {
+        ShakeSideways(*Root, 0.25f);
+    }
+}
+
+void InputCircle::PlaceTile(size_t index, float degrees) {
+    Symbol* symbol = _symbols[index].Get();
+    if (symbol == nullptr) {
+        return;
+    }
+    symbol->GetTransform().LocalRotation = glm::angleAxis(glm::radians(degrees), glm::vec3(0, 0, 1));
+    // Set keeps the letter upright whatever the tile's angle.
+    symbol->Set(symbol->Letter());
+}
+
+void InputCircle::Shuffle() {
+    const size_t n = _symbols.size();
+    if (n < 2 || !CurrentState.Selected.empty() || _places.size() != n) {
+        return;
+    }
+    // A new order that reads differently, when the letters allow one (all alike never do).
+    const std::string before = RingOrder();
+    std::vector<int> places = _places;
+    for (int attempt = 0; attempt < 12; ++attempt) {
+        for (size_t i = n - 1; i > 0; --i) {
+            std::swap(places[i],
+                      places[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(i) + 1))]);
+        }
+        std::vector<int> saved = _places;
+        _places = places;
+        const bool differs = RingOrder() != before;
+        _places = saved;
+        if (differs) {
+            break;
+        }
+    }
+    const float step = 360.0f / static_cast<float>(n);
+    for (size_t i = 0; i < n; ++i) {
+        Symbol* symbol = _symbols[i].Get();
+        if (symbol == nullptr) {
+            continue;
+        }
+        const float from = static_cast<float>(_places[i]) * step;
+        float to = static_cast<float>(places[i]) * step;
+        // The short way round.
+        if (to - from > 180.0f) {
+            to -= 360.0f;
+        } else if (from - to > 180.0f) {
+            to += 360.0f;
+        }
+        auto angle = std::make_shared<float>(from);
+        engine::Tweens::Kill(symbol->GetTransform(), true);
+        engine::Ref<InputCircle> self(this);
+        engine::Tweens::Value<float>(
+            symbol->GetTransform(), [angle] { return *angle; },
+            [self, i, angle](const float& degrees) {
+                *angle = degrees;
+                if (self && i < self->_symbols.size()) {
+                    self->PlaceTile(i, degrees);
+                }
+            },
+            to, ShuffleDuration)
+            .SetEase(engine::Ease::InOutQuad);
+    }
+    _places = std::move(places);
+    if (!_helpWord.empty() && HelpLineRenderer && HelpLineRenderer->GetGameObject().ActiveInHierarchy()) {
+        // The help path follows the tiles to their new places once they are there.
+        engine::Ref<InputCircle> self(this);
+        const std::string word = _helpWord;
+        engine::Timer::After(
+            ShuffleDuration + 0.05f,
+            [self, word] {
+                if (self && self->_helpWord == word) {
+                    self->ShowHelp(word, true);
+                }
+            },
+            this);
+    }
+}
+
+std::string InputCircle::RingOrder() const {
+    std::string order(_symbols.size(), ' ');
+    for (size_t i = 0; i < _symbols.size() && i < _places.size(); ++i) {
+        const auto place = static_cast<size_t>(_places[i]);
+        if (_symbols[i] && place < order.size()) {
+            order[place] = _symbols[i]->Letter();
+        }
+    }
+    return order;
+}
+
 // --- InputCircleWordSystem ----------------------------------------------------------------------
 
 void InputCircleWordSystem::Inject(engine::ecs::Injector& in) {
@@ -149,8 +254,14 @@ void InputCircleWordSystem::Run() {
     if (circle == nullptr || !circle->IsShown() || !circle->Camera || !circle->LineRenderer) {
         return;
     }
+    if (IsGamePaused()) {
+        return;
+    }
     InputCircle::State& state = circle->CurrentState;
     engine::LineRenderer& line = *circle->LineRenderer;
+    if (!engine::Input::PointerHeld() && !engine::Input::PointerUp()) {
+        TypeKeys(*circle, line);
+    }
     // Where the pointer meets the ring's plane matters only while it touches.
     glm::vec3 world(0.0f);
     engine::Collider2D* collider = nullptr;
@@ -223,23 +334,70 @@ void InputCircleWordSystem::Run() {
         if (!StartInput) {
             return;
         }
-        for (const auto& selected : state.Selected) {
-            if (selected) {
-                selected->SetSelected(false);
-            }
-        }
-        line.SetPositionCount(0);
-        StartInput = false;
-        if (!_gameData->CurrentWord.empty()) {
-            engine::ecs::Entity event = _world->NewEntity();
-            event.Get<AnalyzeWordEvent>().value = _gameData->CurrentWord;
-        }
-        state.Selected.clear();
-        _gameData->CurrentWord.clear();
+        Submit(*circle, line);
     }
 
     if (circle->CurrentWordLabel) {
         circle->CurrentWordLabel->Text = _gameData->CurrentWord;
+    }
+}
+
+void InputCircleWordSystem::Submit(InputCircle& circle, engine::LineRenderer& line) {
+    InputCircle::State& state = circle.CurrentState;
+    for (const auto& selected : state.Selected) {
+        if (selected) {
+            selected->SetSelected(false);
+        }
+    }
+    line.SetPositionCount(0);
+    StartInput = false;
+    if (!_gameData->CurrentWord.empty()) {
+        engine::ecs::Entity event = _world->NewEntity();
+        event.Get<AnalyzeWordEvent>().value = _gameData->CurrentWord;
+    }
+    state.Selected.clear();
+    _gameData->CurrentWord.clear();
+}
+
+void InputCircleWordSystem::TypeKeys(InputCircle& circle, engine::LineRenderer& line) {
+    // The physical keyboard: a letter takes the first free tile with it, Backspace gives the last tile
+    // back, Enter submits the word, as a release would.
+    InputCircle::State& state = circle.CurrentState;
+    for (const engine::KeyEvent& key : engine::Input::Keys()) {
+        if (key.Type == engine::KeyEvent::Kind::Enter) {
+            if (!state.Selected.empty()) {
+                Submit(circle, line);
+                if (circle.CurrentWordLabel) {
+                    circle.CurrentWordLabel->Text = _gameData->CurrentWord;
+                }
+            }
+        } else if (key.Type == engine::KeyEvent::Kind::Backspace) {
+            if (state.Selected.empty()) {
+                continue;
+            }
+            if (Symbol* last = state.Selected.back().Get()) {
+                last->SetSelected(false);
+            }
+            state.Selected.pop_back();
+            if (!_gameData->CurrentWord.empty()) {
+                _gameData->CurrentWord.pop_back();
+            }
+            state.LastSymbol = state.Selected.empty() ? engine::Ref<Symbol>() : state.Selected.back();
+            line.SetPositionCount(static_cast<int>(state.Selected.size()));
+            if (circle.CurrentWordLabel) {
+                circle.CurrentWordLabel->Text = _gameData->CurrentWord;
+            }
+        } else if (key.Type == engine::KeyEvent::Kind::Letter && key.Letter < 128) {
+            const char typed = static_cast<char>(std::tolower(static_cast<int>(key.Letter)));
+            for (const auto& symbol : circle.Symbols()) {
+                const bool taken = symbol && std::find(state.Selected.begin(), state.Selected.end(),
+                                                       symbol) != state.Selected.end();
+                if (symbol && !taken && std::tolower(static_cast<unsigned char>(symbol->Letter())) == typed) {
+                    AddLetter(circle, *symbol, line, symbol->Center());
+                    break;
+                }
+            }
+        }
     }
 }
 

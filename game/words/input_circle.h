@@ -85,12 +85,24 @@ public:
     void Initialize(GameData& gameData) override;
     void ShowHelp(const std::string& word, bool state) override;
     InputView Describe() const override;
+    void Shake() override;
+    void Shuffle() override;
 
     /// The tiles in layout order (destroyed ones read null until the next Init).
     const std::vector<engine::Ref<Symbol>>& Symbols() const { return _symbols; }
 
+    /// The letters as they stand around the ring now, place by place from the place of the first letter
+    /// given to Init (a shuffle changes it, Init restores the given order).
+    std::string RingOrder() const;
+
 private:
+    void PlaceTile(size_t index, float degrees);
+
     std::vector<engine::Ref<Symbol>> _symbols;
+    /// The place on the ring of each tile of _symbols (Init puts tile i on place i).
+    std::vector<int> _places;
+    /// The word of the help path on show, so that a shuffle can draw it again over the new places.
+    std::string _helpWord;
 };
 
 /// Turns touches on the letter circle into a word: press on a tile, swipe across more, swipe back to
@@ -104,6 +116,9 @@ public:
     void Run() override;
 
 private:
+    /// Releases the word made: the tiles go back, an AnalyzeWordEvent carries the word.
+    void Submit(InputCircle& circle, engine::LineRenderer& line);
+    void TypeKeys(InputCircle& circle, engine::LineRenderer& line);
     void AddLetter(InputCircle& inputCircle, Symbol& symbol, engine::LineRenderer& lineRenderer,
                    glm::vec3 position);
 

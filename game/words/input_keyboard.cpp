@@ -5,6 +5,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics_2d.h"
@@ -15,6 +16,7 @@
 #include "game/core/configuration.h"
 #include "game/core/game_data.h"
 #include "game/core/helper.h"
+#include "game/screens/game_screen.h"
 #include "game/screens/ui.h"
 
 namespace game {
@@ -132,6 +134,36 @@ InputView InputKeyboard::Describe() const {
     return view;
 }
 
+void InputKeyboard::Shake() {
+    if (Root) {
+        ShakeSideways(*Root, 0.25f);
+    }
+}
+
+void InputKeyboard::Shuffle() {
+    // Only the free row moves; a word being made keeps its tiles.
+    for (const auto& symbol : Letters) {
+        if (symbol && symbol->Taken) {
+            return;
+        }
+    }
+    std::vector<int32_t> order;
+    for (size_t i = 0; i < Letters.size(); ++i) {
+        order.push_back(static_cast<int32_t>(i));
+    }
+    for (size_t i = order.size(); i > 1; --i) {
+        std::swap(order[i - 1], order[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(i)))]);
+    }
+    // Tiles glide to their new slots: Update moves each towards the slot of its Current index.
+    for (size_t i = 0; i < Letters.size(); ++i) {
+        if (KeyboardSymbol* symbol = Letters[i].Get()) {
+            symbol->StartIndex = order[i];
+            symbol->Current = order[i];
+            symbol->GetTransform().SetSiblingIndex(order[i]);
+        }
+    }
+}
+
 void InputKeyboard::Reorder() {
     for (size_t i = 0; i < Letters.size(); ++i) {
         if (Letters[i]) {
@@ -194,7 +226,7 @@ void InputKeyboardWordSystem::Inject(engine::ecs::Injector& in) {
 void InputKeyboardWordSystem::Run() {
     auto keyboardRef = engine::RefCast<InputKeyboard>(_gameData->InputCircle);
     InputKeyboard* keyboard = keyboardRef.Get();
-    if (keyboard == nullptr || !keyboard->IsShown()) {
+    if (keyboard == nullptr || !keyboard->IsShown() || IsGamePaused()) {
         return;
     }
 
@@ -218,7 +250,7 @@ void InputKeyboardWordSystem::Run() {
             if (last != nullptr) {
                 Toggle(*keyboard, *last);
             }
-        } else {
+        } else if (key.Type == engine::KeyEvent::Kind::Letter) {
             for (const auto& symbol : keyboard->Letters) {
                 if (symbol && !symbol->Taken && SameLetter(key.Letter, symbol->Letter())) {
                     Toggle(*keyboard, *symbol);
@@ -251,8 +283,10 @@ void InputKeyboardWordSystem::Submit(InputKeyboard& keyboard) {
     const std::string word = _gameData->CurrentWord;
     engine::ecs::Entity event = _world->NewEntity();
     event.Get<AnalyzeWordEvent>().value = word;
+    // The word leaves the label: its animation (a copy of the label) carries it off, and a word left
+    // standing in white reads as a word still being made.
     if (keyboard.CurrentWordLabel) {
-        keyboard.CurrentWordLabel->Text = word;
+        keyboard.CurrentWordLabel->Text.clear();
     }
     for (const auto& symbol : keyboard.Letters) {
         if (!symbol) {

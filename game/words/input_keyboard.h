@@ -80,6 +80,8 @@ public:
     /// The keyboard has no help path.
     void ShowHelp(const std::string& word, bool state) override;
     InputView Describe() const override;
+    void Shake() override;
+    void Shuffle() override;
 
     /// Puts every tile at once on its slot for its index in Letters.
     void Reorder();

@@ -1,13 +1,9 @@
 #include "game/words/input_ui.h"
 
+#include <cmath>
 #include <memory>
-#include <unordered_map>
 
-#include "engine/audio/audio.h"
-#include "engine/audio/audio_source.h"
-#include "engine/core/log.h"
 #include "engine/input/input.h"
-#include "engine/platform/paths.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderers.h"
 #include "engine/scene/game_object.h"
@@ -16,10 +12,16 @@
 #include "game/core/camera_container.h"
 #include "game/core/configuration.h"
 #include "game/core/game_data.h"
-#include "game/persistence/progress.h"
 #include "game/screens/ui.h"
+#include "game/screens/ui_sounds.h"
 
 namespace game {
+
+namespace {
+
+constexpr float ShakeDuration = 0.4f;
+
+}  // namespace
 
 std::optional<std::vector<glm::vec2>> PlanWord(const InputView& view, std::string_view word) {
     std::vector<bool> used(view.Tiles.size(), false);
@@ -52,43 +54,31 @@ const InputTileView* FindFreeTile(const InputView& view, char letter) {
     return nullptr;
 }
 
-namespace {
-
-std::shared_ptr<engine::AudioClip> TouchClip(const std::string& relative) {
-    // One load per file for the whole process; a file that fails stays null so the log gets one line.
-    static std::unordered_map<std::string, std::shared_ptr<engine::AudioClip>> clips;
-    auto it = clips.find(relative);
-    if (it == clips.end()) {
-        std::string error;
-        auto clip = engine::AudioClip::Load(engine::AssetPath(relative), &error);
-        if (!clip) {
-            engine::Log::Warning("Letter-touch sound '" + relative + "' can't be played: " + error);
-        }
-        it = clips.emplace(relative, std::move(clip)).first;
-    }
-    return it->second;
-}
-
-}  // namespace
-
 void PlayTouchLetterSound(const UI* ui, const Configuration& configuration) {
-    if (!Progress::MusicOn() || configuration.TouchLetterSound.empty()) {
-        return;
-    }
-    auto clip = TouchClip(configuration.TouchLetterSound);
-    if (!clip) {
-        return;
-    }
-    engine::AudioSource* source = ui != nullptr ? ui->AudioSource.Get() : nullptr;
-    if (source != nullptr) {
-        source->PlayOneShot(clip);
-    } else {
-        engine::Audio::PlayOnce(*clip);
-    }
+    // Quieter than the verdicts: it comes with every tile of every word.
+    PlaySoundFile(ui, configuration.TouchLetterSound, 0.6f);
 }
 
 void PunchTile(engine::Transform& back) {
     engine::Tweens::PunchScale(back, glm::vec3(0.2f, 0.2f, 0.0f), 0.25f, 6, 0.5f);
+}
+
+void ShakeSideways(engine::Transform& target, float amplitude) {
+    engine::Tweens::Kill(target, true);
+    const glm::vec3 rest = target.LocalPosition;
+    engine::Transform* t = &target;
+    auto progress = std::make_shared<float>(0.0f);
+    engine::Tweens::Value<float>(
+        target, [progress] { return *progress; },
+        [t, rest, amplitude, progress](const float& p) {
+            *progress = p;
+            // Four swings that die away to nothing at the end.
+            constexpr float Swings = 4.0f;
+            const float offset = amplitude * (1.0f - p) * std::sin(p * Swings * 2.0f * 3.14159265f);
+            t->LocalPosition = rest + glm::vec3(offset, 0.0f, 0.0f);
+        },
+        1.0f, ShakeDuration)
+        .SetEase(engine::Ease::Linear);
 }
 
 glm::vec3 PointerOnPlane(const engine::Camera& camera, glm::vec3 planePoint) {
@@ -113,6 +103,8 @@ void PlayWordAnimation(const engine::TextMesh& label, const std::string& word, g
     copy.SetActive(true);
     auto* text = copy.GetComponent<engine::TextMesh>();
     text->Text = word;
+    // The verdict's colour shows from the first frame: the fade takes only 0.3 s.
+    text->Color = glm::vec4(glm::vec3(color), text->Color.a);
     engine::Transform& t = copy.GetTransform();
     engine::Ref<engine::GameObject> ref(copy);
     engine::Tweens::NewSequence()

@@ -81,6 +81,12 @@ public:
 
     /// What a player sees now: the tiles, their screen points and the current-word label.
     virtual InputView Describe() const = 0;
+
+    /// A short sideways shake of the tiles: the word made was not taken.
+    virtual void Shake() {}
+    /// The same letters in a new order, moved there in a short animation. Nothing happens while a
+    /// word is being made.
+    virtual void Shuffle() {}
 };
 
 /// The screen points to touch, in order, to make `word` from the free tiles of `view`: for each
@@ -98,6 +104,10 @@ void PlayTouchLetterSound(const UI* ui, const Configuration& configuration);
 
 /// A short bounce of a tile's background when the finger takes it.
 void PunchTile(engine::Transform& back);
+
+/// Shakes `target` sideways about its local position for about 0.4 s, `amplitude` local units at
+/// first, and leaves it exactly where it was. A shake still running is finished first.
+void ShakeSideways(engine::Transform& target, float amplitude);
 
 /// The primary pointer as a world point on the plane through `planePoint` that faces `camera` (the
 /// plane of an input method's tiles), so that distances to tiles and to the ring's centre are

@@ -18,6 +18,7 @@
 #include "game/race/standings.h"
 #include "game/screens/game_screen.h"
 #include "game/screens/ui.h"
+#include "game/screens/ui_sounds.h"
 #include "game/words/checkpoints.h"
 #include "game/words/input_ui.h"
 
@@ -94,6 +95,9 @@ void TransitionToTargetWordSystem::Run() {
             input->Show(true);
         }
         _gameData->CheckpointWordMode = true;
+        if (_ui != nullptr && _ui->GameScreen) {
+            _ui->GameScreen->ShowWordSlots(static_cast<int>(checkpoint->Word->Word.size()));
+        }
 
         SetActive(_gameData->Standings, false);
         if (CharacterView* player = _gameData->Player.Get()) {
@@ -147,6 +151,10 @@ void CompleteTargetWordSystem::Run() {
             if (checkpoint != nullptr) {
                 SetActive(checkpoint->Camera, false);
                 checkpoint->HideDoor();
+                PlayUiSound(UiSound::DoorOpen);
+            }
+            if (_ui != nullptr && _ui->GameScreen) {
+                _ui->GameScreen->FillWordSlots(word);
             }
             runner.Get<ChangeCheckpoint>().index = runner.Get<CurrentCheckpoint>().value + 1;
 
@@ -189,7 +197,11 @@ void CompleteTargetWordSystem::Run() {
         }
 
         WordAnimation(*_gameData, word, _configuration->SuccessWordColor);
+        PlayUiSound(UiSound::WordAccepted);
         _gameData->PlayedWords.insert(word);
+        if (_ui != nullptr && _ui->GameScreen) {
+            _ui->GameScreen->AddFoundWord(word);
+        }
         runner.Del<CorrectWord>();
     }
 }

@@ -5,7 +5,11 @@
 #include "game/core/configuration.h"
 #include "game/core/game_data.h"
 #include "game/race/character_view.h"
+#include "game/screens/game_screen.h"
+#include "game/screens/ui.h"
+#include "game/screens/ui_sounds.h"
 #include "game/services/haptic.h"
+#include "game/words/input_ui.h"
 #include "game/words/target_words.h"
 #include "game/words/vocabulary.h"
 
@@ -20,6 +24,13 @@ bool InVocabulary(const Configuration& configuration, const std::string& word) {
 
 }  // namespace
 
+void AnalyzeWordSystem::Reject() {
+    PlayUiSound(UiSound::WordWrong);
+    if (IInputUI* input = _gameData->InputCircle.Get()) {
+        input->Shake();
+    }
+}
+
 void AnalyzeWordSystem::Run() {
     for (int i : _words.Walk()) {
         const std::string word = _words.Get1(i).value;
@@ -32,15 +43,27 @@ void AnalyzeWordSystem::Run() {
                 if (!InVocabulary(*_configuration, word)) {
                     runner.Get<WrongWord>().value = word;
                     CompleteTargetWordSystem::WordAnimation(*_gameData, word, _configuration->WrongWordColor);
+                    Reject();
                 } else if (_gameData->PlayedWords.contains(word)) {
                     runner.Get<DuplicateWord>().value = word;
                     CompleteTargetWordSystem::WordAnimation(*_gameData, "Duplicate:\n" + word,
                                                             _configuration->DuplicateWordColor);
+                    PlayUiSound(UiSound::WordRepeated);
+                    // The animation is gone within 0.3 s: the verdict stays a little longer, and the word
+                    // lights where it was found.
+                    if (GameScreen* screen = _ui != nullptr ? _ui->GameScreen.Get() : nullptr) {
+                        screen->ShowVerdict("Duplicate:\n" + word, _configuration->DuplicateWordColor);
+                        screen->LightFoundWord(word);
+                    }
                 } else {
                     runner.Get<CorrectWord>().value = word;
                 }
             } else if (word == *_gameData->TargetWord) {
                 runner.Get<CorrectWord>().value = word;
+            } else {
+                // Not the door's word: no verdict and no animation, but the player hears and sees that
+                // the door stays shut.
+                Reject();
             }
         }
         Haptic::Do();

@@ -55,6 +55,13 @@ void LocalAdKit::ValidateIntegration() {
 
 void LocalAdKit::Init(std::string_view appKey) {
     Count("Init");
+    if (appKey.empty()) {
+        appKey = TestAppKey;
+        engine::Log::Info(
+            fmt::format("Ad kit: no app key given, using the local stand-in's test key {} "
+                        "(set SPELLDASH_AD_APP_KEY or local/keys.json for a real one)",
+                        MaskKey(appKey)));
+    }
     if (!IsAdAppKey(appKey)) {
         engine::Log::Error(fmt::format(
             "Ad kit: the app key '{}' ({} characters) is not 8 lower-case hexadecimal characters; the kit "

@@ -81,7 +81,13 @@ public:
     ~LocalAdKit() override;
 
     void ValidateIntegration() override;
+    /// An empty key (none given to the build or the environment) is replaced by TestAppKey, with one
+    /// info line; a key given in another form than 8 lower-case hex characters is an error.
     void Init(std::string_view appKey) override;
+
+    /// The stand-in's own development key, as ad networks publish test keys: used only when none is
+    /// given, so a fresh build shows the placeholder ads and the rewarded offer.
+    static constexpr const char* TestAppKey = "7e57c0de";
     bool IsRewardedVideoAvailable() override;
     void ShowRewardedVideo() override;
     void LoadBanner(BannerSize size, BannerPosition position) override;

@@ -11,6 +11,13 @@ namespace kits {
 
 std::shared_ptr<LocalAttributionKit> LocalAttributionKit::GetInstance(std::string_view apiKey,
                                                                       std::shared_ptr<KitJournal> journal) {
+    if (apiKey.empty()) {
+        apiKey = TestApiKey;
+        engine::Log::Info(
+            fmt::format("Attribution kit: no API key given, using the local stand-in's test key {} "
+                        "(set SPELLDASH_ATTRIBUTION_API_KEY or local/keys.json for a real one)",
+                        MaskKey(apiKey)));
+    }
     const bool wellFormed = IsAttributionApiKey(apiKey);
     std::string masked = MaskKey(apiKey);
     if (!wellFormed) {

@@ -22,8 +22,9 @@ public:
 /// for its form and only ever recorded or logged masked.
 class LocalAttributionKit final : public IAttributionKit {
 public:
-    /// The kit's get-instance operation. A malformed key gives an error line in the log and an instance
-    /// that stays uninitialised.
+    /// The kit's get-instance operation. An empty key (none given to the build or the environment) is
+    /// replaced by TestApiKey, with one info line; a malformed key gives an error line in the log and an
+    /// instance that stays uninitialised.
     static std::shared_ptr<LocalAttributionKit> GetInstance(std::string_view apiKey,
                                                             std::shared_ptr<KitJournal> journal);
 
@@ -33,6 +34,8 @@ public:
     const std::string& MaskedKey() const { return _maskedKey; }
 
     static constexpr const char* KitName = "attribution";
+    /// The stand-in's own development key, used only when none is given.
+    static constexpr const char* TestApiKey = "TESTKEY0LOCALSTANDIN000000000000";
 
     LocalAttributionKit(std::string maskedKey, bool initialized, std::shared_ptr<KitJournal> journal);
 

@@ -139,6 +139,19 @@ TEST(AttributionKit, ConnectsAndRecordsTheKeyOnlyMasked) {
     EXPECT_NE(journal->ToJson().dump().find("2345"), std::string::npos);
 }
 
+TEST(AttributionKit, NoKeyGivenConnectsWithTheStandInsTestKey) {
+    auto journal = std::make_shared<KitJournal>();
+    engine::Log::ClearCapture();
+
+    auto kit = LocalAttributionKit::GetInstance("", journal);
+    kit->Connect();
+
+    EXPECT_TRUE(kit->IsInitialized());
+    EXPECT_EQ(kit->MaskedKey(), MaskKey(LocalAttributionKit::TestApiKey));
+    EXPECT_TRUE(engine::Log::Contains("Attribution kit: no API key given", engine::LogLevel::Info));
+    EXPECT_FALSE(engine::Log::Contains("Attribution kit", engine::LogLevel::Error));
+}
+
 TEST(AttributionKit, MalformedKeyLogsAnErrorWithoutTheKeyAndStaysUninitialised) {
     const std::string key = "abcdefghijklmnopqrstuvwxyz012345";
     auto journal = std::make_shared<KitJournal>();

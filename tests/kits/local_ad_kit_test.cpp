@@ -237,6 +237,27 @@ TEST_F(LocalAdKitTest, MalformedAppKeyLeavesTheKitUninitialisedAndQuiet) {
     EXPECT_FALSE(kit.IsRewardedVideoAvailable());
 }
 
+// A fresh build has no key: the stand-in plays with its own test key and says so once; a key given
+// still wins.
+TEST_F(LocalAdKitTest, NoKeyGivenPlaysWithTheTestKeyAndAGivenKeyWins) {
+    for (const std::string given : {"", AppKey}) {
+        engine::Log::ClearCapture();
+        LocalAdKitOptions options;
+        options.LoadDelay = 0;
+        LocalAdKit kit(options);
+        kit.Init(given);
+        Run(kit, 1.0f);
+        EXPECT_TRUE(kit.View().Initialized) << "'" << given << "'";
+        EXPECT_TRUE(kit.IsRewardedVideoAvailable()) << "the x3 offer has its video";
+        EXPECT_FALSE(engine::Log::Contains("Ad kit", engine::LogLevel::Error));
+        const bool usedTestKey =
+            engine::Log::Contains("using the local stand-in's test key", engine::LogLevel::Info);
+        EXPECT_EQ(usedTestKey, given.empty());
+        EXPECT_TRUE(engine::Log::Contains(given.empty() ? "initialised with app key ****c0de"
+                                                        : "initialised with app key ****2c3d"));
+    }
+}
+
 TEST_F(LocalAdKitTest, ShowAndCloseEventsCanComeFromAWorkerThread) {
     LocalAdKitOptions options;
     options.LoadDelay = 0;

@@ -81,3 +81,24 @@ TEST(ScreenJourneys, ASkinBoughtIsPaidForWornAndKept) {
     EXPECT_EQ(restarted["Progress"]["CurrentPlayer"], bought);
     EXPECT_EQ(restarted["Progress"]["Money"], progress["Money"]);
 }
+
+TEST(ScreenJourneys, PauseStopsTheRaceAndMenuGoesBackToTheSameLevelWithNothingCounted) {
+    fs::path folder = FreshFolder("journey_pause");
+    const std::string paused1 = (folder / "paused1.json").string();
+    const std::string paused2 = (folder / "paused2.json").string();
+    json dump = PlayScript(folder, "pause",
+                           "until Before 10\nframes 10\nstart\nuntil Run 20\nframes 30\nclick PauseButton\n"
+                           "frames 2\ndump " +
+                               paused1 + "\nframes 120\ndump " + paused2 +
+                               "\nclick MenuButton\nuntil Before 10\nframes 5\nquit\n");
+    json first = ReadJson(paused1);
+    json second = ReadJson(paused2);
+    EXPECT_EQ(first["GameData"]["State"], "Run");
+    EXPECT_EQ(first["Time"], second["Time"]) << "no game time passes while paused";
+    EXPECT_EQ(first["Entities"], second["Entities"]) << "the runners stand still";
+    EXPECT_EQ(dump["Scene"], first["Scene"]) << "the same level again";
+    EXPECT_EQ(dump["GameData"]["State"], "Before");
+    EXPECT_EQ(dump["Progress"]["CurrentLevel"], first["Progress"]["CurrentLevel"]);
+    EXPECT_EQ(dump["Progress"]["Money"], first["Progress"]["Money"]);
+    EXPECT_EQ(dump["Progress"]["Wins"], first["Progress"]["Wins"]);
+}

@@ -89,6 +89,23 @@ def word_rejected():
     return track
 
 
+def word_repeated():
+    # "Had that one": the same soft mid note twice, the second a little lower, rounder than the buzz.
+    soft = ((1, 1.0), (2, 0.25), (3, 0.06))
+    track = silence(0.34)
+    mix_into(track, tone(587.3, 0.13, attack=0.006, decay=14, harmonics=soft), 0.0)
+    mix_into(track, tone(523.3, 0.20, attack=0.006, decay=11, harmonics=soft), 0.13)
+    return track
+
+
+def door_open():
+    # The door sliding down: a falling whoosh of filtered noise under a low, sliding hum.
+    track = silence(0.5)
+    mix_into(track, noise(0.5, 5, seed=11, smooth=0.85), 0.0, 0.9)
+    mix_into(track, tone(220, 0.45, attack=0.03, decay=5, harmonics=((1, 1.0), (2, 0.3)), glide_to=110), 0.0, 0.5)
+    return track
+
+
 def gem():
     # A sparkle: a quick rising arpeggio of high, short bell notes over a breath of filtered noise.
     bell = ((1, 1.0), (2.76, 0.2))
@@ -124,6 +141,26 @@ def win():
     return track
 
 
+def plain_finish():
+    # Crossing the line without the win: two plain rising notes, friendly, no fanfare.
+    soft = ((1, 1.0), (2, 0.3), (3, 0.1))
+    track = silence(0.8)
+    mix_into(track, tone(659.25, 0.25, attack=0.01, decay=6, harmonics=soft), 0.0)
+    mix_into(track, tone(783.99, 0.55, attack=0.01, decay=4, harmonics=soft), 0.18)
+    return track
+
+
+def skin_grant():
+    # A new skin: a shimmering upward sweep of bell notes and a bright chord at the top.
+    bell = ((1, 1.0), (2, 0.3), (3.01, 0.1))
+    track = silence(1.1)
+    for k, f in enumerate([523.25, 659.25, 783.99, 1046.5, 1318.5, 1568.0]):
+        mix_into(track, tone(f, 0.3, attack=0.003, decay=10, harmonics=bell), 0.06 * k, 0.7)
+    for f in [1046.5, 1318.5, 1568.0]:
+        mix_into(track, tone(f, 0.7, attack=0.005, decay=4, harmonics=bell, vibrato=0.08), 0.38, 0.45)
+    return track
+
+
 def click():
     # A button click: a very short tick and a puff of low-passed noise.
     track = silence(0.04)
@@ -136,10 +173,14 @@ SOUNDS = {
     "letter_touch": letter_touch,
     "word_accepted": word_accepted,
     "word_rejected": word_rejected,
+    "word_repeated": word_repeated,
+    "door_open": door_open,
     "gem": gem,
     "countdown": countdown,
     "go": go,
     "win": win,
+    "finish": plain_finish,
+    "skin_grant": skin_grant,
     "click": click,
 }
 

@@ -85,6 +85,33 @@ TEST_F(AudioTest, ABrokenOrMissingSoundIsNamedInTheError) {
     fs::remove_all(folder);
 }
 
+TEST(AudioMix, ANewClipFitsUnderTheHeadroomOfTheOnesPlaying) {
+    struct Case {
+        float requested, playing, expected;
+    };
+    // Every shipped sound peaks at -3 dBFS, so the volumes of clips playing together may add to 1.4.
+    for (const Case& c : {Case{0.6f, 0.0f, 0.6f}, Case{0.6f, 0.7f, 0.6f}, Case{0.6f, 1.0f, 0.4f},
+                          Case{0.7f, 1.4f, 0.07f}, Case{0.7f, 3.0f, 0.07f}, Case{0.0f, 0.5f, 0.0f}}) {
+        EXPECT_NEAR(Audio::FitVolume(c.requested, c.playing), c.expected, 1e-5f)
+            << c.requested << " over " << c.playing;
+        EXPECT_LE(c.playing + Audio::FitVolume(c.requested, c.playing),
+                  std::max(Audio::Headroom, c.playing + 0.1f * c.requested) + 1e-5f);
+    }
+}
+
+TEST_F(AudioTest, PauseHoldsAndResumesAndTheRecentPlaysNameTheFiles) {
+    Audio::Init(false);
+    auto clip = AudioClip::Load(Sounds + "click.wav");
+    ASSERT_TRUE(clip);
+    Audio::Pause(true);
+    EXPECT_TRUE(Audio::IsPaused());
+    Audio::PlayOnce(*clip);
+    Audio::Pause(false);
+    EXPECT_FALSE(Audio::IsPaused());
+    ASSERT_FALSE(Audio::RecentPlays().empty());
+    EXPECT_EQ(Audio::RecentPlays().back(), Sounds + "click.wav");
+}
+
 }  // namespace
 
 }  // namespace engine

@@ -204,7 +204,7 @@ TEST_F(RaceFlow, SetUpShowsTheMenuWithThePlayerAloneOnItsRoute) {
     ASSERT_TRUE(player->PlaceLabel);
     EXPECT_FALSE(player->PlaceLabel->GetGameObject().ActiveInHierarchy());
     EXPECT_FALSE(player->BoosterEffect->ActiveSelf());
-    EXPECT_TRUE(Data().Standings->GetGameObject().ActiveSelf());
+    EXPECT_FALSE(Data().Standings->GetGameObject().ActiveSelf()) << "the standings bar waits for the race";
 
     const auto dumped = DumpRunners();
     ASSERT_EQ(dumped.size(), 1u);

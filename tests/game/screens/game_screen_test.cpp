@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/audio/audio.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "game/persistence/progress.h"
 #include "game/screens/game_screen.h"
+#include "game/screens/menu_screen.h"
+#include "game/words/input_ui.h"
 #include "screens_fixture.h"
 
 using namespace game;
@@ -137,4 +144,134 @@ TEST_F(GameScreenTest, ShowTargetWordShowsTheHintWithExactlyItsText) {
     screen.ShowTargetWord("DOG");
     EXPECT_TRUE(screen.TutorialText->GetGameObject().ActiveInHierarchy());
     EXPECT_EQ(screen.TutorialText->Text, "DOG");
+}
+
+// Every way to pause stops the game clock and the sounds and shows the panel; the same way back (or
+// Resume) gives them back as they were.
+TEST_F(GameScreenTest, EveryWayToPauseStopsTheClockAndSoundsUntilResumed) {
+    loop.Hooks.Input = [] { engine::Input::BeginFrame(); };
+    GameScreen& screen = *ui->GameScreen;
+    screen.Show(true);
+    Frames(1);
+    using Kind = engine::KeyEvent::Kind;
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"the back key",
+         [] {
+             engine::Input::InjectKey({Kind::Back, 0});
+         }},
+        {"P, with no P among the letters",
+         [] {
+             engine::Input::InjectKey({Kind::Letter, U'P'});
+         }},
+        {"the window losing focus", [] { engine::Input::InjectFocusLost(); }},
+        {"the pause button", [&] { screen.PauseButton->OnPointerClick(); }},
+    };
+    for (const auto& [name, pause] : ways) {
+        engine::Time::SetTimeScale(0.5f);
+        pause();
+        Frames(1);
+        ASSERT_TRUE(screen.IsPaused()) << name;
+        EXPECT_TRUE(IsGamePaused()) << name;
+        EXPECT_TRUE(screen.PausePanel->ActiveInHierarchy()) << name;
+        EXPECT_FALSE(screen.PauseButton->GetGameObject().ActiveSelf()) << name;
+        EXPECT_EQ(engine::Time::TimeScale(), 0.0f) << name;
+        EXPECT_TRUE(engine::Audio::IsPaused()) << name;
+        const double stopped = engine::Time::GameTime();
+        Frames(30);
+        EXPECT_EQ(engine::Time::GameTime(), stopped) << name;
+
+        screen.ResumeButton->OnPointerClick();
+        Frames(1);
+        EXPECT_FALSE(screen.IsPaused()) << name;
+        EXPECT_FALSE(screen.PausePanel->ActiveSelf()) << name;
+        EXPECT_EQ(engine::Time::TimeScale(), 0.5f) << name << ": the scale from before the pause";
+        EXPECT_FALSE(engine::Audio::IsPaused()) << name;
+    }
+    engine::Input::InjectKey({Kind::Back, 0});
+    Frames(1);
+    engine::Input::InjectKey({Kind::Back, 0});
+    Frames(1);
+    EXPECT_FALSE(screen.IsPaused()) << "the back key toggles";
+    engine::Time::SetTimeScale(1.0f);
+}
+
+TEST_F(GameScreenTest, PIsALetterWhenTheLettersOnOfferHaveOne) {
+    loop.Hooks.Input = [] { engine::Input::BeginFrame(); };
+    IInputUI* input = MenuScreen::ReplaceInputMethod(false);
+    ASSERT_NE(input, nullptr);
+    input->Init("pet");
+    input->Show(true);
+    ui->GameScreen->Show(true);
+    Frames(1);
+    engine::Input::InjectKey({engine::KeyEvent::Kind::Letter, U'p'});
+    Frames(1);
+    EXPECT_FALSE(ui->GameScreen->IsPaused());
+}
+
+TEST_F(GameScreenTest, HidingThePausedScreenStartsTheClockAgain) {
+    GameScreen& screen = *ui->GameScreen;
+    screen.Show(true);
+    screen.SetPaused(true);
+    screen.Show(false);
+    EXPECT_FALSE(screen.IsPaused());
+    EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+    EXPECT_FALSE(engine::Audio::IsPaused());
+}
+
+TEST_F(GameScreenTest, FoundWordsListNewestFirstOnceEachAndKeepsTheLastTwelve) {
+    GameScreen& screen = *ui->GameScreen;
+    screen.Show(true);
+    EXPECT_FALSE(screen.FoundWordsPanel->ActiveSelf()) << "nothing to show before the first word";
+    screen.AddFoundWord("sun");
+    screen.AddFoundWord("net");
+    screen.AddFoundWord("sun");
+    EXPECT_EQ(screen.FoundWordList(), (std::vector<std::string>{"net", "sun"}));
+    EXPECT_TRUE(screen.FoundWordsPanel->ActiveSelf());
+    for (int i = 0; i < 12; ++i) {
+        screen.AddFoundWord("w" + std::to_string(i));
+    }
+    Frames(1);
+    const auto words = screen.FoundWordList();
+    ASSERT_EQ(words.size(), 12u);
+    EXPECT_EQ(words.front(), "w11");
+    EXPECT_EQ(words.back(), "w0");
+}
+
+TEST_F(GameScreenTest, ARepeatedWordLightsInTheListAndItsVerdictOutlastsTheAnimation) {
+    GameScreen& screen = *ui->GameScreen;
+    screen.Show(true);
+    screen.AddFoundWord("sun");
+    screen.AddFoundWord("net");
+    Frames(1);
+    auto chipOf = [&](const std::string& word) -> engine::Image* {
+        for (engine::Transform* chip : screen.FoundWords->Children()) {
+            auto* label = chip->GetGameObject().GetComponentInChildren<engine::Label>(true);
+            if (label != nullptr && label->Text == word) {
+                return chip->GetGameObject().GetComponent<engine::Image>();
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_NE(chipOf("sun"), nullptr);
+    const glm::vec4 plain = chipOf("sun")->Color;
+    screen.LightFoundWord("sun");
+    screen.ShowVerdict("Duplicate:\nsun", glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
+    Frames(1);
+    EXPECT_NE(chipOf("sun")->Color, plain);
+    EXPECT_EQ(chipOf("net")->Color, plain) << "only the repeated word lights";
+    Seconds(0.6f);
+    EXPECT_TRUE(screen.VerdictLabel->GetGameObject().ActiveSelf()) << "readable well past the 0.3 s fade";
+    EXPECT_EQ(screen.VerdictLabel->Text, "Duplicate:\nsun");
+    Seconds(2.0f);
+    EXPECT_FALSE(screen.VerdictLabel->GetGameObject().ActiveSelf());
+    EXPECT_LT(glm::distance(chipOf("sun")->Color, plain), 1e-3f) << "the light goes out";
+}
+
+TEST_F(GameScreenTest, LevelNameIsTheStoredLevelPlusOneOrTutorial) {
+    EXPECT_EQ(GameScreen::LevelText(false, 0), "Level 1");
+    EXPECT_EQ(GameScreen::LevelText(false, 11), "Level 12");
+    EXPECT_EQ(GameScreen::LevelText(true, 0), "Tutorial");
+    Progress::SetCurrentLevel(4);
+    ui->GameScreen->Show(true);
+    EXPECT_EQ(ui->GameScreen->LevelLabel->Text, "Level 5");
 }

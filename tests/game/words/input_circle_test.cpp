@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include <glm/gtc/quaternion.hpp>
@@ -281,6 +282,66 @@ TEST_F(LetterCircle, TouchSoundFollowsTheSoundSetting) {
     Swipe("not");
     EXPECT_EQ(engine::Audio::PlayCount(), before);
     EXPECT_EQ(TakeWords(), std::vector<std::string>{"not"});
+}
+
+// The physical keyboard works on the ring too: letters take free tiles in order, Backspace gives the
+// last one back, Enter submits.
+TEST_F(LetterCircle, TypedKeysMakeAndSubmitTheWord) {
+    InputCircle& circle = MakeCircle("etanos");
+    using Kind = engine::KeyEvent::Kind;
+    for (char32_t c : {U'N', U'o', U'e', U'x'}) {
+        engine::Input::InjectKey({Kind::Letter, c});
+    }
+    Frame();
+    EXPECT_EQ(gameData.CurrentWord, "noe") << "upper case finds its tile; a letter not on offer is ignored";
+    EXPECT_EQ(SelectedLetters(circle), (std::vector<char>{'n', 'o', 'e'}));
+    engine::Input::InjectKey({Kind::Backspace, 0});
+    engine::Input::InjectKey({Kind::Letter, U't'});
+    Frame();
+    EXPECT_EQ(gameData.CurrentWord, "not");
+    EXPECT_EQ(circle.CurrentWordLabel->Text, "not");
+    EXPECT_EQ(circle.LineRenderer->PositionCount(), 3);
+    EXPECT_TRUE(TakeWords().empty());
+    engine::Input::InjectKey({Kind::Enter, 0});
+    Frame();
+    EXPECT_EQ(TakeWords(), std::vector<std::string>{"not"});
+    EXPECT_TRUE(circle.CurrentState.Selected.empty());
+    EXPECT_EQ(circle.CurrentWordLabel->Text, "");
+    engine::Input::InjectKey({Kind::Enter, 0});
+    Frame();
+    EXPECT_TRUE(TakeWords().empty()) << "Enter with no word submits nothing";
+}
+
+TEST_F(LetterCircle, ShuffleMovesTheSameLettersToNewPlacesAndTheTilesStillWork) {
+    InputCircle& circle = MakeCircle("etanos");
+    const std::string before = circle.RingOrder();
+    circle.Shuffle();
+    const std::string after = circle.RingOrder();
+    EXPECT_NE(after, before);
+    std::string sortedBefore = before, sortedAfter = after;
+    std::sort(sortedBefore.begin(), sortedBefore.end());
+    std::sort(sortedAfter.begin(), sortedAfter.end());
+    EXPECT_EQ(sortedAfter, sortedBefore) << "the same letters";
+    Frame(40);
+    // Every tile stands at its new place: the letter at place k is at angle k of the ring.
+    const size_t n = circle.Symbols().size();
+    for (const auto& symbol : circle.Symbols()) {
+        const glm::quat rotation = symbol->GetTransform().LocalRotation;
+        const float degrees =
+            glm::degrees(glm::angle(rotation)) * (glm::axis(rotation).z < 0.0f ? -1.0f : 1.0f);
+        const int place =
+            static_cast<int>(std::lround((degrees < 0 ? degrees + 360.0f : degrees) / (360.0f / n))) %
+            static_cast<int>(n);
+        EXPECT_EQ(after[static_cast<size_t>(place)], symbol->Letter());
+    }
+    Swipe("not");
+    EXPECT_EQ(TakeWords(), std::vector<std::string>{"not"}) << "a swipe finds the tiles where they went";
+
+    Press(TileAt('n'));
+    const std::string midWord = circle.RingOrder();
+    circle.Shuffle();
+    EXPECT_EQ(circle.RingOrder(), midWord) << "no shuffle while a word is being made";
+    Release();
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ TEST_F(Keyboard, TappedTilesMakeTheWordAndEnterSubmitsIt) {
     EXPECT_EQ(TakeWords(), std::vector<std::string>{"not"});
     EXPECT_EQ(engine::Audio::PlayCount() - playsBefore, 3) << "the enter key makes no touch sound";
     EXPECT_EQ(gameData.CurrentWord, "");
-    EXPECT_EQ(keyboard.CurrentWordLabel->Text, "not") << "the label shows the word until the next tap";
+    EXPECT_EQ(keyboard.CurrentWordLabel->Text, "") << "the submitted word leaves with its animation";
     EXPECT_FALSE(EnterOn(keyboard));
     EXPECT_EQ(keyboard.WordRoot->ChildCount(), 0);
     for (int i = 0; i < 6; ++i) {

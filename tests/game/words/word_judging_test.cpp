@@ -51,6 +51,9 @@ struct JudgingCase {
     /// The verdict on the player's runner and the animation it plays (none: no animation).
     enum class Verdict { Correct, Wrong, Duplicate, None } verdict;
     std::optional<std::string> animated;
+    /// The one sound the player hears for it, and whether the tiles shake.
+    std::string sound;
+    bool shaken = false;
 };
 
 void PrintTo(const JudgingCase& c, std::ostream* os) {
@@ -67,8 +70,11 @@ TEST_P(Verdicts, MarkTheRunnerAnimateAndTickOnce) {
     Data().TargetWord = c.target;
     Data().CheckpointWordMode = c.target && !c.target->empty();
 
+    const long playsBefore = engine::Audio::PlayCount();
     Submit(c.word);
     Frames(1);
+    EXPECT_EQ(words_test::SoundsSince(playsBefore), std::vector<std::string>{c.sound});
+    EXPECT_EQ(Input->Shakes, c.shaken ? 1 : 0);
 
     using V = JudgingCase::Verdict;
     EXPECT_EQ(Player.Has<WrongWord>(), c.verdict == V::Wrong);
@@ -98,16 +104,24 @@ TEST_P(Verdicts, MarkTheRunnerAnimateAndTickOnce) {
 using V = JudgingCase::Verdict;
 INSTANTIATE_TEST_SUITE_P(
     , Verdicts,
-    testing::Values(JudgingCase{"FreeFirstTime", {}, std::nullopt, "note", V::Correct, "note"},
-                    JudgingCase{"FreeEmptyTargetIsFreeMode", {}, "", "note", V::Correct, "note"},
-                    JudgingCase{
-                        "FreeDuplicate", {"note"}, std::nullopt, "note", V::Duplicate, "Duplicate:\nnote"},
-                    JudgingCase{"FreeNotInVocabulary", {}, std::nullopt, "n", V::Wrong, "n"},
-                    JudgingCase{"FreeCaseSensitive", {}, std::nullopt, "Note", V::Wrong, "Note"},
-                    JudgingCase{"TargetNotInVocabulary", {}, "zzq", "zzq", V::Correct, "zzq"},
-                    JudgingCase{"TargetAlreadyPlayed", {"cat"}, "cat", "cat", V::Correct, "cat"},
-                    JudgingCase{"TargetOtherVocabularyWord", {}, "cat", "act", V::None, std::nullopt},
-                    JudgingCase{"TargetCaseSensitive", {}, "cat", "Cat", V::None, std::nullopt}),
+    testing::Values(
+        JudgingCase{"FreeFirstTime", {}, std::nullopt, "note", V::Correct, "note", "word_accepted"},
+        JudgingCase{"FreeEmptyTargetIsFreeMode", {}, "", "note", V::Correct, "note", "word_accepted"},
+        JudgingCase{"FreeDuplicate",
+                    {"note"},
+                    std::nullopt,
+                    "note",
+                    V::Duplicate,
+                    "Duplicate:\nnote",
+                    "word_repeated"},
+        JudgingCase{"FreeNotInVocabulary", {}, std::nullopt, "n", V::Wrong, "n", "word_rejected", true},
+        JudgingCase{"FreeCaseSensitive", {}, std::nullopt, "Note", V::Wrong, "Note", "word_rejected", true},
+        JudgingCase{"TargetNotInVocabulary", {}, "zzq", "zzq", V::Correct, "zzq", "word_accepted"},
+        JudgingCase{"TargetAlreadyPlayed", {"cat"}, "cat", "cat", V::Correct, "cat", "word_accepted"},
+        // At a door another word gets no verdict, yet it is not silent: the door stays shut audibly.
+        JudgingCase{
+            "TargetOtherVocabularyWord", {}, "cat", "act", V::None, std::nullopt, "word_rejected", true},
+        JudgingCase{"TargetCaseSensitive", {}, "cat", "Cat", V::None, std::nullopt, "word_rejected", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WordJudging, SeveralWordsInOneFrameAreEachJudgedAndTicked) {

@@ -5,6 +5,9 @@
 // root with the game screen's tutorial text, and the words part of the pipeline in its real order,
 // run by a host behaviour in frame step 4 like the Game host runs the whole pipeline.
 
+#include <algorithm>
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -15,6 +18,7 @@
 #include <glm/glm.hpp>
 
 #include "content/templates.h"
+#include "engine/audio/audio.h"
 #include "engine/core/random.h"
 #include "engine/core/services.h"
 #include "engine/ecs/ecs.h"
@@ -55,6 +59,7 @@ public:
     std::string HelpWord;
     bool HelpShown = false;
     bool LayoutShown = false;
+    int Shakes = 0;
 
     void Init(const std::string& letters) override {
         Calls.push_back("Init " + letters);
@@ -79,7 +84,20 @@ public:
         HelpShown = state;
     }
     game::InputView Describe() const override { return {}; }
+    void Shake() override { ++Shakes; }
 };
+
+/// The sounds started since the play count stood at `mark`, by file name without folder or extension
+/// ("word_accepted").
+inline std::vector<std::string> SoundsSince(long mark) {
+    const std::vector<std::string> recent = engine::Audio::RecentPlays();
+    const long count = std::min<long>(engine::Audio::PlayCount() - mark, static_cast<long>(recent.size()));
+    std::vector<std::string> names;
+    for (size_t i = recent.size() - static_cast<size_t>(count); i < recent.size(); ++i) {
+        names.push_back(std::filesystem::path(recent[i]).stem().string());
+    }
+    return names;
+}
 
 /// Counts the haptic ticks the game asks Android for.
 class CountingBridge final : public kits::IJavaBridge {
