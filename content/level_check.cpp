@@ -229,9 +229,9 @@ std::vector<std::string> CheckRepeats(const std::vector<LevelSummary>& levels, s
             // A word twice in one race is a repeat too (distance 0).
             if (found != lastAsked.end() && i - found->second < gap) {
                 findings.push_back(
-                    fmt::format("{}: \"{}\" was asked {} levels before, in {} (at least {} "
-                                "levels apart)",
-                                levels[i].Label, word, i - found->second, levels[found->second].Label, gap));
+                    fmt::format("{}: \"{}\" was asked {} level{} before, in {} (at least {} levels apart)",
+                                levels[i].Label, word, i - found->second, i - found->second == 1 ? "" : "s",
+                                levels[found->second].Label, gap));
             }
             lastAsked[word] = i;
         }
