@@ -38,12 +38,12 @@ struct SceneryKit {
     std::shared_ptr<engine::Material> Sand = Make({0.93f, 0.83f, 0.58f, 1.0f}, "Sand");
     std::shared_ptr<engine::Material> Snow = Make({0.93f, 0.96f, 1.0f, 1.0f}, "Snow");
     std::shared_ptr<engine::Material> Beach = Make({0.98f, 0.91f, 0.72f, 1.0f}, "Beach");
-    std::shared_ptr<engine::Material> DuskGrass = Make({0.52f, 0.50f, 0.72f, 1.0f}, "DuskGrass");
+    std::shared_ptr<engine::Material> DuskGrass = Make({0.40f, 0.46f, 0.60f, 1.0f}, "DuskGrass");
     std::shared_ptr<engine::Material> AutumnGrass = Make({0.78f, 0.66f, 0.33f, 1.0f}, "AutumnGrass");
     std::shared_ptr<engine::Material> Moss = Make({0.27f, 0.50f, 0.30f, 1.0f}, "Moss");
     std::shared_ptr<engine::Material> RedSand = Make({0.82f, 0.45f, 0.30f, 1.0f}, "RedSand");
     std::shared_ptr<engine::Material> Ice = Make({0.72f, 0.90f, 0.96f, 1.0f}, "Ice");
-    std::shared_ptr<engine::Material> NightGrass = Make({0.16f, 0.26f, 0.36f, 1.0f}, "NightGrass");
+    std::shared_ptr<engine::Material> NightGrass = Make({0.17f, 0.33f, 0.36f, 1.0f}, "NightGrass");
     std::shared_ptr<engine::Material> Palm = Make({0.30f, 0.72f, 0.35f, 1.0f}, "Palm");
     std::shared_ptr<engine::Material> MushroomCap = Make({0.90f, 0.25f, 0.22f, 1.0f}, "MushroomCap");
     std::shared_ptr<engine::Material> MushroomStem = Make({0.97f, 0.93f, 0.84f, 1.0f}, "MushroomStem");

@@ -418,6 +418,10 @@ def main():
             old.unlink()
 
     pictured = len(lastUsed)
+    environment = json.loads(CONFIGURATION.read_text())["EnvironmentData"]
+    if len(environment) != len(THEMES):
+        raise SystemExit(f"{CONFIGURATION}: EnvironmentData has {len(environment)} colour sets for "
+                         f"{len(THEMES)} themes")
     lines = ["# Shipped levels", "",
              "Made by `tools/levels/make_levels.py` (edit the tables there, run it again, then "
              "`spelldash-author check`, which ./test runs too). The format is in FORMAT.md.", "",
@@ -429,6 +433,13 @@ def main():
              "sky and fog are `EnvironmentData[n mod 10]` of `assets/configuration.json`). No door word comes",
              f"again within {REPEAT_GAP} levels; {pictured} different pictured words are asked for. After the last level",
              "the game goes on with level 1 (the tutorial is played once).", "",
+             "## Themes", "",
+             "| n mod 10 | theme | ground | sun | props | sky, fog (EnvironmentData) |",
+             "|---|---|---|---|---|---|"] + [
+                 f"| {i} | {t['name']} ({t['about']}) | `{t['ground']}` | `{t['light']}` | "
+                 f"{', '.join(sorted(set(t['props'])))} | {environment[i]['CameraColor'][:3]}, "
+                 f"{environment[i]['FogColor'][:3]} |" for i, t in enumerate(THEMES)] + [
+             "", "## Difficulty curve", "",
              "| level | name | letters | word lengths | doors | theme | words |",
              "|---|---|---|---|---|---|---|"] + rows
     (LEVELS / "README.md").write_text("\n".join(lines) + "\n")
