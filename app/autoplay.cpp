@@ -13,6 +13,7 @@
 #include "game/core/game_data.h"
 #include "game/screens/ui.h"
 #include "game/screens/win_screen.h"
+#include "game/words/common_words.h"
 #include "game/words/input_ui.h"
 #include "game/words/vocabulary.h"
 #include "kits/ads/local_ad_kit.h"
@@ -188,7 +189,9 @@ const std::vector<std::string>& Autoplay::Candidates(const std::string& letters)
     std::vector<std::string> fits;
     auto* configuration = engine::Services::Get<game::Configuration>();
     if (configuration != nullptr && configuration->Vocabulary) {
-        const std::vector<std::string>& words = configuration->Vocabulary->Words;
+        // Free words as a person makes them: the common ones (any vocabulary word without that list).
+        const std::vector<std::string>& common = game::CommonWords();
+        const std::vector<std::string>& words = common.empty() ? configuration->Vocabulary->Words : common;
         if (_maskedWords != &words || _wordMasks.size() != words.size()) {
             _wordMasks.clear();
             _wordMasks.reserve(words.size());

@@ -51,7 +51,8 @@ private:
     void PlayWin();
     /// Taps a shown, pressable button; false when it is not there to press.
     bool TapButton(const engine::Button* button);
-    /// Vocabulary words that fit `letters` (each tile used once), in vocabulary order; cached per letter set.
+    /// Common words (vocabulary words when there is no common list) that fit `letters`, each tile used once,
+    /// in list order; cached per letter set.
     const std::vector<std::string>& Candidates(const std::string& letters);
     void MakeWord(const std::string& word);
 

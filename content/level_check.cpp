@@ -1,7 +1,10 @@
 #include "content/level_check.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <fstream>
+#include <map>
 #include <memory>
 
 #include <fmt/format.h>
@@ -60,28 +63,30 @@ void CheckWord(const LevelCheckpoint& checkpoint, const std::string& where, cons
         findings.push_back(fmt::format("{}: no picture pictures/{}.png", where, word));
     }
     if (context.Vocabulary != nullptr) {
+        const bool common = !context.Common.empty();
         size_t others = 0;
         for (const auto& other : SpellableWords(*context.Vocabulary, checkpoint.Letters,
                                                 static_cast<size_t>(context.MinOtherLength))) {
-            others += other != word;
+            others += other != word && (!common || context.Common.count(other) != 0);
         }
         if (others < static_cast<size_t>(context.MinOtherWords)) {
-            findings.push_back(fmt::format(
-                "{}: the letters \"{}\" make only {} other words of {}+ letters "
-                "(at least {} are needed for boosts)",
-                where, checkpoint.Letters, others, context.MinOtherLength, context.MinOtherWords));
+            findings.push_back(
+                fmt::format("{}: the letters \"{}\" make only {} other {}words of {}+ letters "
+                            "(at least {} are needed for boosts)",
+                            where, checkpoint.Letters, others, common ? "common " : "",
+                            context.MinOtherLength, context.MinOtherWords));
         }
     }
 }
 
 // Builds the level as the game does and checks what the scene holds.
-void CheckScene(const LevelDescription& level, const std::string& fileLabel,
+void CheckScene(const LevelDescription& level, const std::string& fileLabel, const LevelCheckContext& context,
                 std::vector<std::string>& findings) {
     engine::FrameLoop::ResetEngine();
     // The game's own load-time checks (the road's renderer, among others) report to the log; what
     // they report while the level is built is a finding too (the log's capture starts afresh here).
     engine::Log::ClearCapture();
-    game::Game& host = BuildLevel(level, std::make_shared<game::Configuration>());
+    game::Game& host = BuildLevel(level, std::make_shared<game::Configuration>(), context.AssetsDir);
     for (const auto& line : engine::Log::Lines()) {
         if (line.Level == engine::LogLevel::Error || line.Level == engine::LogLevel::Exception) {
             findings.push_back(fmt::format("{}: {}", fileLabel, line.Text));
@@ -104,6 +109,42 @@ void CheckScene(const LevelDescription& level, const std::string& fileLabel,
         }
     }
     engine::FrameLoop::ResetEngine();
+}
+
+// The player's route: route 1 of the shipped four-lane levels (the camera follows it), or the only one.
+void Summarise(const LevelDescription& level, const std::string& fileLabel, LevelSummary& summary) {
+    const LevelRoute& route = level.Routes[std::min<size_t>(1, level.Routes.size() - 1)];
+    summary = LevelSummary{};
+    summary.Label = fileLabel;
+    for (const auto& checkpoint : route.Checkpoints) {
+        summary.Words.push_back(checkpoint.Word);
+        size_t letters = checkpoint.Letters.size();
+        summary.FewestLetters =
+            summary.FewestLetters == 0 ? letters : std::min(summary.FewestLetters, letters);
+        summary.MostLetters = std::max(summary.MostLetters, letters);
+    }
+    if (!route.Checkpoints.empty()) {
+        summary.FirstDoor = route.Checkpoints.front().Position;
+    }
+    engine::Spline spline(route.Spline);
+    summary.Length = spline.Length();
+    // The heading's change on the ground, summed along the route in steps of one unit.
+    float previous = 0.0f;
+    bool first = true;
+    for (float d = 0.0f; d + 1.0f <= summary.Length; d += 1.0f) {
+        glm::vec3 ahead = spline.LocationAtDistance(d + 1.0f) - spline.LocationAtDistance(d);
+        if (std::abs(ahead.x) + std::abs(ahead.z) < 1e-6f) {
+            continue;
+        }
+        float heading = std::atan2(ahead.x, ahead.z);
+        if (!first) {
+            float turn = heading - previous;
+            turn = std::remainder(turn, 6.2831853f);
+            summary.Turning += std::abs(turn) * 57.29578f;
+        }
+        previous = heading;
+        first = false;
+    }
 }
 
 }  // namespace
@@ -140,7 +181,7 @@ std::unordered_set<std::string> ReadBlockList(const std::filesystem::path& file)
 }
 
 std::vector<std::string> CheckLevel(const std::filesystem::path& file, const std::string& fileLabel,
-                                    const LevelCheckContext& context) {
+                                    const LevelCheckContext& context, LevelSummary* summary) {
     std::vector<std::string> findings;
     std::string error;
     auto level = LoadLevelFile(
@@ -172,8 +213,56 @@ std::vector<std::string> CheckLevel(const std::filesystem::path& file, const std
             CheckWord(checkpoint, where, context, findings);
         }
     }
-    CheckScene(*level, fileLabel, findings);
+    if (summary != nullptr && !level->Routes.empty()) {
+        Summarise(*level, fileLabel, *summary);
+    }
+    CheckScene(*level, fileLabel, context, findings);
     return findings;
+}
+
+std::vector<std::string> CheckRepeats(const std::vector<LevelSummary>& levels, size_t gap) {
+    std::vector<std::string> findings;
+    std::map<std::string, size_t, std::less<>> lastAsked;
+    for (size_t i = 0; i < levels.size(); ++i) {
+        for (const auto& word : levels[i].Words) {
+            auto found = lastAsked.find(word);
+            // A word twice in one race is a repeat too (distance 0).
+            if (found != lastAsked.end() && i - found->second < gap) {
+                findings.push_back(
+                    fmt::format("{}: \"{}\" was asked {} level{} before, in {} (at least {} levels apart)",
+                                levels[i].Label, word, i - found->second, i - found->second == 1 ? "" : "s",
+                                levels[found->second].Label, gap));
+            }
+            lastAsked[word] = i;
+        }
+    }
+    return findings;
+}
+
+std::string DifficultyTable(const std::vector<LevelSummary>& levels) {
+    std::string table =
+        fmt::format("{:>5}  {:<28} {:>7} {:>7} {:>5} {:>7} {:>8} {:>10}  {}\n", "level", "file", "letters",
+                    "lengths", "doors", "length", "turning", "first door", "words");
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const LevelSummary& level = levels[i];
+        size_t shortest = 0;
+        size_t longest = 0;
+        for (const auto& word : level.Words) {
+            shortest = shortest == 0 ? word.size() : std::min(shortest, word.size());
+            longest = std::max(longest, word.size());
+        }
+        std::string letters = level.FewestLetters == level.MostLetters
+                                  ? fmt::format("{}", level.MostLetters)
+                                  : fmt::format("{}-{}", level.FewestLetters, level.MostLetters);
+        std::string words;
+        for (const auto& word : level.Words) {
+            words += (words.empty() ? "" : " ") + word;
+        }
+        table += fmt::format("{:>5}  {:<28} {:>7} {:>7} {:>5} {:>7.0f} {:>7.0f}d {:>10.0f}  {}\n", i,
+                             level.Label, letters, fmt::format("{}-{}", shortest, longest),
+                             level.Words.size(), level.Length, level.Turning, level.FirstDoor, words);
+    }
+    return table;
 }
 
 }  // namespace content

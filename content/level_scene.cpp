@@ -31,7 +31,7 @@ engine::GameObject& Place(const char* name, const Placement& placement, engine::
 }
 
 void BuildCheckpoint(const LevelCheckpoint& description, game::RouteDescription& route,
-                     engine::GameObject& routeObject) {
+                     engine::GameObject& routeObject, const std::filesystem::path& assetsDir) {
     // The door, its picture and its camera come from the "CheckPoint" template; the level says where it
     // stands and what it asks for.
     engine::Template* original = engine::Templates::Require("CheckPoint", description.Name);
@@ -48,7 +48,7 @@ void BuildCheckpoint(const LevelCheckpoint& description, game::RouteDescription&
     checkpoint->Word->Name = description.Word;
     checkpoint->Word->Word = description.Word;
     checkpoint->Word->SpriteFile = fmt::format("pictures/{}.png", description.Word);
-    checkpoint->Word->Sprite = game::LoadWordSprite(checkpoint->Word->SpriteFile);
+    checkpoint->Word->Sprite = game::LoadWordSprite(checkpoint->Word->SpriteFile, assetsDir);
     checkpoint->Spline = route.Spline;
     checkpoint->Position = description.Position;
     // The checkpoint stands itself on its spline when it starts; placing it now as well means the level
@@ -59,7 +59,8 @@ void BuildCheckpoint(const LevelCheckpoint& description, game::RouteDescription&
     route.Checkpoints.emplace_back(checkpoint);
 }
 
-engine::Ref<game::RouteDescription> BuildRoute(const LevelRoute& description) {
+engine::Ref<game::RouteDescription> BuildRoute(const LevelRoute& description,
+                                               const std::filesystem::path& assetsDir) {
     // Route objects stand at the origin unrotated, so spline space is world space.
     engine::GameObject& object = engine::GameObject::Create(description.Name);
     auto& route = object.AddComponent<game::RouteDescription>();
@@ -73,7 +74,7 @@ engine::Ref<game::RouteDescription> BuildRoute(const LevelRoute& description) {
         engine::Instantiate(*podium, *route.FinalPoint);
     }
     for (const auto& checkpoint : description.Checkpoints) {
-        BuildCheckpoint(checkpoint, route, object);
+        BuildCheckpoint(checkpoint, route, object, assetsDir);
     }
     return engine::Ref<game::RouteDescription>(&route);
 }
@@ -86,11 +87,12 @@ engine::Template& FindTemplate(const std::string& name) {
 
 }  // namespace
 
-game::Game& BuildLevel(const LevelDescription& level, std::shared_ptr<game::Configuration> configuration) {
+game::Game& BuildLevel(const LevelDescription& level, std::shared_ptr<game::Configuration> configuration,
+                       const std::filesystem::path& assetsDir) {
     auto sceneData = std::make_shared<game::SceneData>();
     sceneData->CameraStartPosition = &Place("CameraStartPosition", level.CameraStartPosition).GetTransform();
     for (const auto& route : level.Routes) {
-        sceneData->Routes.push_back(BuildRoute(route));
+        sceneData->Routes.push_back(BuildRoute(route, assetsDir));
     }
     engine::GameObject& finalCamera = Place("FinalCamera", level.FinalCamera);
     // A view of the rig's camera: when it is switched on at the finish the camera glides over to it.
@@ -161,7 +163,7 @@ void RegisterScenes(std::shared_ptr<game::Configuration> configuration,
         engine::SceneManager::RegisterScene(name, [configuration, assetsDir, name](engine::Scene&) {
             std::string error;
             if (auto level = LoadLevel(assetsDir, name, error)) {
-                BuildLevel(*level, configuration);
+                BuildLevel(*level, configuration, assetsDir);
                 return;
             }
             // A broken level must never trap the player on it: say which file is wrong and why, then
@@ -185,7 +187,7 @@ void RegisterScenes(std::shared_ptr<game::Configuration> configuration,
                     if (stored) {
                         game::Progress::SetCurrentLevel(next);
                     }
-                    BuildLevel(*level, configuration);
+                    BuildLevel(*level, configuration, assetsDir);
                     return;
                 }
                 engine::Log::Error(nextError);

@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/primitives.h"
@@ -36,6 +37,16 @@ struct SceneryKit {
     std::shared_ptr<engine::Material> DarkGrass = Make({0.36f, 0.64f, 0.30f, 1.0f}, "DarkGrass");
     std::shared_ptr<engine::Material> Sand = Make({0.93f, 0.83f, 0.58f, 1.0f}, "Sand");
     std::shared_ptr<engine::Material> Snow = Make({0.93f, 0.96f, 1.0f, 1.0f}, "Snow");
+    std::shared_ptr<engine::Material> Beach = Make({0.98f, 0.91f, 0.72f, 1.0f}, "Beach");
+    std::shared_ptr<engine::Material> DuskGrass = Make({0.40f, 0.46f, 0.60f, 1.0f}, "DuskGrass");
+    std::shared_ptr<engine::Material> AutumnGrass = Make({0.78f, 0.66f, 0.33f, 1.0f}, "AutumnGrass");
+    std::shared_ptr<engine::Material> Moss = Make({0.27f, 0.50f, 0.30f, 1.0f}, "Moss");
+    std::shared_ptr<engine::Material> RedSand = Make({0.82f, 0.45f, 0.30f, 1.0f}, "RedSand");
+    std::shared_ptr<engine::Material> Ice = Make({0.72f, 0.90f, 0.96f, 1.0f}, "Ice");
+    std::shared_ptr<engine::Material> NightGrass = Make({0.17f, 0.33f, 0.36f, 1.0f}, "NightGrass");
+    std::shared_ptr<engine::Material> Palm = Make({0.30f, 0.72f, 0.35f, 1.0f}, "Palm");
+    std::shared_ptr<engine::Material> MushroomCap = Make({0.90f, 0.25f, 0.22f, 1.0f}, "MushroomCap");
+    std::shared_ptr<engine::Material> MushroomStem = Make({0.97f, 0.93f, 0.84f, 1.0f}, "MushroomStem");
     std::shared_ptr<engine::Material> Bark = Make({0.55f, 0.36f, 0.22f, 1.0f}, "Bark");
     std::shared_ptr<engine::Material> Pine = Make({0.20f, 0.55f, 0.33f, 1.0f}, "Pine");
     std::shared_ptr<engine::Material> Leaves = Make({0.38f, 0.74f, 0.29f, 1.0f}, "Leaves");
@@ -168,6 +179,38 @@ void BuildCloud(engine::GameObject& root) {
     Part(root, "Right", kit.LowSphere, kit.Cloud, {1.7f, -0.2f, 0.1f}, {2.2f, 1.4f, 1.7f});
 }
 
+// A palm: a leaning trunk of three pieces and a crown of drooping fronds.
+void BuildPalmTree(engine::GameObject& root) {
+    SceneryKit& kit = Kit();
+    Part(root, "Trunk", kit.Cylinder, kit.Bark, {0.0f, 0.8f, 0.0f}, {0.35f, 1.6f, 0.35f}, {0.0f, 0.0f, 4.0f});
+    Part(root, "TrunkTop", kit.Cylinder, kit.Bark, {0.15f, 2.3f, 0.0f}, {0.3f, 1.5f, 0.3f},
+         {0.0f, 0.0f, 10.0f});
+    for (int i = 0; i < 5; ++i) {
+        float yaw = 72.0f * static_cast<float>(i);
+        float radians = glm::radians(yaw);
+        Part(root, "Frond", kit.Box, kit.Palm,
+             {0.3f + std::sin(radians) * 0.8f, 3.0f, std::cos(radians) * 0.8f}, {0.45f, 0.08f, 1.9f},
+             {20.0f, yaw, 0.0f});
+    }
+}
+
+// A giant toadstool: a pale stem under a red cap with white spots.
+void BuildMushroom(engine::GameObject& root) {
+    SceneryKit& kit = Kit();
+    Part(root, "Stem", kit.Cylinder, kit.MushroomStem, {0.0f, 0.7f, 0.0f}, {0.5f, 1.4f, 0.5f});
+    Part(root, "Cap", kit.LowSphere, kit.MushroomCap, {0.0f, 1.5f, 0.0f}, {1.9f, 0.9f, 1.9f});
+    Part(root, "Spot", kit.SmallSphere, kit.MushroomStem, {0.45f, 1.85f, 0.2f}, {0.3f, 0.2f, 0.3f});
+    Part(root, "Spot", kit.SmallSphere, kit.MushroomStem, {-0.35f, 1.9f, -0.3f}, {0.25f, 0.18f, 0.25f});
+}
+
+// The scene's sun: a directional light shining along the decoration's forward, in the theme's colour.
+// The first one in a level lights it; a level without one gets the renderer's plain white light.
+void BuildSun(engine::GameObject& root, glm::vec3 color, float intensity) {
+    auto& light = root.AddComponent<engine::Light>();
+    light.Color = color;
+    light.Intensity = intensity;
+}
+
 void BuildCactus(engine::GameObject& root) {
     SceneryKit& kit = Kit();
     Part(root, "Stem", kit.Cylinder, kit.Cactus, {0.0f, 1.1f, 0.0f}, {0.55f, 2.2f, 0.55f});
@@ -249,6 +292,39 @@ std::vector<std::pair<const char*, engine::Template::Builder>> SceneryBuilders()
         {"Ground", [&kit](engine::GameObject& root) { BuildGround(root, kit.Grass); }},
         {"SandGround", [&kit](engine::GameObject& root) { BuildGround(root, kit.Sand); }},
         {"SnowGround", [&kit](engine::GameObject& root) { BuildGround(root, kit.Snow); }},
+        {"BeachGround", [&kit](engine::GameObject& root) { BuildGround(root, kit.Beach); }},
+        {"DuskGround", [&kit](engine::GameObject& root) { BuildGround(root, kit.DuskGrass); }},
+        {"AutumnGround", [&kit](engine::GameObject& root) { BuildGround(root, kit.AutumnGrass); }},
+        {"ForestGround", [&kit](engine::GameObject& root) { BuildGround(root, kit.Moss); }},
+        {"CanyonGround", [&kit](engine::GameObject& root) { BuildGround(root, kit.RedSand); }},
+        {"IceGround", [&kit](engine::GameObject& root) { BuildGround(root, kit.Ice); }},
+        {"NightGround", [&kit](engine::GameObject& root) { BuildGround(root, kit.NightGrass); }},
+        {"PalmTree", BuildPalmTree},
+        {"Mushroom", BuildMushroom},
+        {"DayLight",
+         [](engine::GameObject& root) {
+             BuildSun(root, {1.0f, 0.97f, 0.90f}, 0.9f);
+         }},
+        {"WarmLight",
+         [](engine::GameObject& root) {
+             BuildSun(root, {1.0f, 0.88f, 0.68f}, 0.95f);
+         }},
+        {"SunsetLight",
+         [](engine::GameObject& root) {
+             BuildSun(root, {1.0f, 0.70f, 0.50f}, 0.95f);
+         }},
+        {"DuskLight",
+         [](engine::GameObject& root) {
+             BuildSun(root, {0.85f, 0.75f, 1.0f}, 0.85f);
+         }},
+        {"ColdLight",
+         [](engine::GameObject& root) {
+             BuildSun(root, {0.85f, 0.93f, 1.0f}, 0.9f);
+         }},
+        {"NightLight",
+         [](engine::GameObject& root) {
+             BuildSun(root, {0.62f, 0.70f, 1.0f}, 0.7f);
+         }},
         {"PineTree", BuildPineTree},
         {"RoundTree", [&kit](engine::GameObject& root) { BuildRoundTree(root, kit.Leaves); }},
         {"AutumnTree", [&kit](engine::GameObject& root) { BuildRoundTree(root, kit.Autumn); }},

@@ -57,7 +57,14 @@ void InitializeSystem::Init() {
         // 3. The level's colours: the camera background and the fog.
         const auto& sets = _configuration->EnvironmentData;
         if (!sets.empty()) {
-            const EnvironmentData& colours = sets[static_cast<size_t>(_gameData->Level) % sets.size()];
+            // By the level's place in the list, the one being played: after the last level the list
+            // comes round again and each level keeps the sky of its theme.
+            int index = _gameData->Level;
+            if (!_configuration->Levels.empty()) {
+                index = Helper::LevelIndex(index, static_cast<int>(_configuration->Levels.size()),
+                                           _configuration->NonRepeatLevelOffset);
+            }
+            const EnvironmentData& colours = sets[static_cast<size_t>(index) % sets.size()];
             rigCamera = FirstActiveCamera(rigObject);
             if (rigCamera != nullptr) {
                 rigCamera->BackgroundColor = colours.CameraColor;

@@ -308,14 +308,17 @@ std::unique_ptr<VocabularyAsset> LoadVocabularyFile(const std::filesystem::path&
     return asset;
 }
 
-std::shared_ptr<engine::Sprite> LoadWordSprite(const std::string& relativeFile) {
+std::shared_ptr<engine::Sprite> LoadWordSprite(const std::string& relativeFile,
+                                               const std::filesystem::path& assetsDir) {
     // Levels name the same few pictures again and again; every level after the first finds them here.
     static std::map<std::string, std::shared_ptr<engine::Sprite>, std::less<>> loaded;
-    if (auto found = loaded.find(relativeFile); found != loaded.end()) {
+    const std::string path =
+        assetsDir.empty() ? engine::AssetPath(relativeFile) : (assetsDir / relativeFile).string();
+    if (auto found = loaded.find(path); found != loaded.end()) {
         return found->second;
     }
     std::string error;
-    std::shared_ptr<engine::Texture> texture = engine::Texture::Load(engine::AssetPath(relativeFile), &error);
+    std::shared_ptr<engine::Texture> texture = engine::Texture::Load(path, &error);
     if (!texture) {
         engine::Log::Error(
             fmt::format("Word picture {}: {}; the checkpoint shows an empty frame. Add the "
@@ -324,7 +327,7 @@ std::shared_ptr<engine::Sprite> LoadWordSprite(const std::string& relativeFile) 
         texture = engine::Texture::Solid({0.95f, 0.95f, 0.92f, 1.0f});
     }
     auto sprite = engine::Sprite::FromTexture(std::move(texture), relativeFile);
-    loaded.emplace(relativeFile, sprite);
+    loaded.emplace(path, sprite);
     return sprite;
 }
 

@@ -85,10 +85,12 @@ public:
     std::string SpriteFile;
 };
 
-/// The picture at `relativeFile` under the assets folder as a sprite. Each file is read once per process
-/// and the sprite shared. A missing or unreadable file is logged as an error naming it, and a plain
-/// light sprite stands in, so the checkpoint still shows an empty frame rather than nothing.
-std::shared_ptr<engine::Sprite> LoadWordSprite(const std::string& relativeFile);
+/// The picture at `relativeFile` under `assetsDir` (the game's assets folder when empty) as a sprite.
+/// Each file is read once per process and the sprite shared. A missing or unreadable file is logged as an
+/// error naming it, and a plain light sprite stands in, so the checkpoint still shows an empty frame
+/// rather than nothing.
+std::shared_ptr<engine::Sprite> LoadWordSprite(const std::string& relativeFile,
+                                               const std::filesystem::path& assetsDir = {});
 
 /// What reading a word list found. Ok is false only when the file could not be read at all.
 struct WordListReport {

@@ -11,6 +11,7 @@
 #include "content/level_check.h"
 #include "content/templates.h"
 #include "engine/platform/frame_loop.h"
+#include "engine/platform/paths.h"
 #include "engine/scene/template.h"
 
 namespace fs = std::filesystem;
@@ -93,6 +94,88 @@ TEST_F(LevelCheck, EachFaultOfADoorIsNamedWithItsRouteAndCheckpoint) {
         std::string where = "levels/test.json: route 0 checkpoint " + std::to_string(c.Index) + ": ";
         EXPECT_TRUE(HasFinding(findings, where + c.Finding))
             << c.Door.dump() << " gave: " << (findings.empty() ? "nothing" : findings.front());
+    }
+}
+
+TEST_F(LevelCheck, AFairDoorMakesThreeCommonWordsBesidesItsOwn) {
+    // "tacns" makes act, can, tan, ant, scan, cant and more besides cat; only the common ones count.
+    _context.Common = {"act", "scan", "cant", "sun", "nut", "nuts", "tan"};
+    EXPECT_TRUE(CheckWithDoor(json::object()).empty());
+    _context.Common = {"act", "scan", "sun", "nut", "nuts", "tan"};
+    EXPECT_TRUE(CheckWithDoor(json::object()).empty()) << "act, scan and tan are three";
+    _context.Common = {"act", "scan", "sun", "nut", "nuts", "stun"};
+    auto findings = CheckWithDoor(json::object());
+    EXPECT_TRUE(HasFinding(findings,
+                           "levels/test.json: route 0 checkpoint 0: the letters \"tacns\" make only 2 "
+                           "other common words of 3+ letters"))
+        << (findings.empty() ? "nothing" : findings.front());
+}
+
+TEST_F(LevelCheck, PicturesAreReadFromTheCheckedAssetsFolder) {
+    // A copy of the assets with only the two pictures the level asks for, while the game's own assets
+    // folder has none: the check must look in the copy, for its own finding and while building the level.
+    fs::path assets = _folder / "assets";
+    fs::create_directories(assets / "pictures");
+    for (const char* word : {"cat", "sun"}) {
+        fs::copy_file(fs::path(SPELLDASH_SOURCE_DIR "/assets/pictures") / (std::string(word) + ".png"),
+                      assets / "pictures" / (std::string(word) + ".png"));
+    }
+    const std::string gameAssets = engine::AssetsDir();
+    engine::SetAssetsDir((_folder / "elsewhere").string());
+    _context.AssetsDir = assets;
+    auto findings = CheckWithDoor(json::object());
+    engine::SetAssetsDir(gameAssets);
+    EXPECT_TRUE(findings.empty()) << findings.front();
+
+    fs::remove(assets / "pictures" / "sun.png");
+    findings = CheckWithDoor(json::object());
+    EXPECT_TRUE(HasFinding(findings, "levels/test.json: route 0 checkpoint 1: no picture pictures/sun.png"));
+}
+
+TEST_F(LevelCheck, TheSummaryHasThePlayersDoorsAndTrack) {
+    fs::path file = _folder / "level.json";
+    std::ofstream(file) << std::ifstream(SPELLDASH_SOURCE_DIR "/tests/content/data/two_doors.json").rdbuf();
+    content::LevelSummary summary;
+    content::CheckLevel(file, "levels/test.json", _context, &summary);
+    EXPECT_EQ(summary.Label, "levels/test.json");
+    EXPECT_EQ(summary.Words, (std::vector<std::string>{"cat", "sun"}));
+    EXPECT_EQ(summary.FirstDoor, 25.0f);
+    // Route 1 bends right, left and back: its spline is a little longer than its 80 units of travel.
+    EXPECT_GT(summary.Length, 80.0f);
+    EXPECT_LT(summary.Length, 82.0f);
+    EXPECT_GT(summary.Turning, 5.0f);
+    std::string table = content::DifficultyTable({summary});
+    EXPECT_NE(table.find("levels/test.json"), std::string::npos) << table;
+    EXPECT_NE(table.find("cat sun"), std::string::npos) << table;
+}
+
+TEST(LevelRepeats, AWordComesBackOnlyAfterTheGap) {
+    auto level = [](std::string label, std::vector<std::string> words) {
+        content::LevelSummary summary;
+        summary.Label = std::move(label);
+        summary.Words = std::move(words);
+        return summary;
+    };
+    const struct {
+        std::vector<content::LevelSummary> Levels;
+        size_t Gap;
+        std::vector<std::string> Findings;
+    } cases[] = {
+        {{level("a", {"cat", "sun"}), level("b", {"dog"}), level("c", {"cat"})}, 2, {}},
+        {{level("a", {"cat", "sun"}), level("b", {"dog"}), level("c", {"cat"})},
+         3,
+         {"c: \"cat\" was asked 2 levels before, in a (at least 3 levels apart)"}},
+        {{level("a", {"cat", "cat"})},
+         1,
+         {"a: \"cat\" was asked 0 levels before, in a (at least 1 levels apart)"}},
+        // Measured from the last time the word was asked.
+        {{level("a", {"sun"}), level("b", {"sun"}), level("c", {"sun"})},
+         2,
+         {"b: \"sun\" was asked 1 level before, in a (at least 2 levels apart)",
+          "c: \"sun\" was asked 1 level before, in b (at least 2 levels apart)"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(content::CheckRepeats(c.Levels, c.Gap), c.Findings);
     }
 }
 

@@ -154,9 +154,9 @@ TEST_F(AutoplayTest, MakesFreshFreeWordsFromTheOfferedLetters) {
     Ring->Init("tnas");
     Data->State = game::State::Run;
     app::Autoplay player({.Skill = 1.0f, .Seed = 9}, {});
-    // Accepted words are recorded as the game would.
-    for (int second = 0; second < 12; ++second) {
-        Run(player, 60);
+    // Accepted words are recorded as the game would, in the frame they are made.
+    for (int frame = 0; frame < 12 * 60; ++frame) {
+        Run(player, 1);
         for (const auto& w : Ring->Submitted) {
             Data->PlayedWords.insert(w);
         }
@@ -168,8 +168,9 @@ TEST_F(AutoplayTest, MakesFreshFreeWordsFromTheOfferedLetters) {
         EXPECT_GE(w.size(), 3u) << w;
         EXPECT_NE(w, "note") << "not in the letters";
     }
-    // Every fitting word of the vocabulary gets used, and then the player waits.
-    EXPECT_EQ(distinct, (std::set<std::string>{"ant", "tan", "nat", "sat", "tans", "ants"}));
+    // Every fitting common word gets used, and then the player waits: "nat" fits and is accepted, but
+    // it is not a word people know, so the player never makes it.
+    EXPECT_EQ(distinct, (std::set<std::string>{"ant", "tan", "sat", "tans", "ants"}));
 }
 
 TEST_F(AutoplayTest, AtSkillZeroMakesOnlyTheCheckpointWords) {

@@ -87,7 +87,10 @@ TEST(HeadlessRun, ABrokenLevelIsReportedAndTheNextLevelThatLoadsIsPlayed) {
     level["Routes"][2].erase("Spline");
     std::ofstream(assets / "levels" / "tutorial.json", std::ios::trunc) << level.dump();
     // The second level is not text at all: its parse error quotes raw bytes.
-    std::ofstream(assets / "levels" / "meadow.json", std::ios::binary | std::ios::trunc)
+    const json levels = json::parse(ReadAll(assets / "configuration.json"))["Levels"];
+    ASSERT_GE(levels.size(), 3u);
+    const std::string second = levels[1], third = levels[2];
+    std::ofstream(assets / "levels" / (second + ".json"), std::ios::binary | std::ios::trunc)
         << std::string("\x89PNG\r\n\x1a\n\xff\xfe\x00\xc3", 12);
     fs::path dump = folder / "state.json";
     const std::string arguments = "--headless --frames 6 --data-dir '" + (folder / "data").string() +
@@ -100,9 +103,9 @@ TEST(HeadlessRun, ABrokenLevelIsReportedAndTheNextLevelThatLoadsIsPlayed) {
             EXPECT_NE(result.Stderr.find("levels/tutorial.json: Routes[2].Spline: route has no spline"),
                       std::string::npos)
                 << result.Stderr;
-            EXPECT_NE(result.Stderr.find("levels/meadow.json: not valid JSON"), std::string::npos)
+            EXPECT_NE(result.Stderr.find("levels/" + second + ".json: not valid JSON"), std::string::npos)
                 << result.Stderr;
-            EXPECT_NE(result.Stderr.find("level \"sunset_dunes\" is played instead"), std::string::npos)
+            EXPECT_NE(result.Stderr.find("level \"" + third + "\" is played instead"), std::string::npos)
                 << result.Stderr;
         }
         json state = json::parse(ReadAll(dump));  // the dump is valid JSON, raw bytes and all

@@ -26,6 +26,11 @@ using nlohmann::json;
 
 namespace {
 
+// The shipped level list, in play order.
+std::string ShippedLevel(size_t index) {
+    return ReadJson(SPELLDASH_SOURCE_DIR "/assets/configuration.json")["Levels"].at(index).get<std::string>();
+}
+
 // A run of the game with a script; returns the dump written at its end.
 struct Journey {
     fs::path Folder;
@@ -125,7 +130,7 @@ TEST(Journeys, ProgressSurvivesARestartAndTheStoredLevelIsLoaded) {
     Journey j("stored_level");
     WriteSettings(j.Data, {{"CurrentLevel", 3}, {"Money", 240}, {"GameStartTimes", 3}});
     json dump = j.Play("until Before 10\nquit\n");
-    EXPECT_EQ(dump["Scene"], "crystal_dusk") << "the fourth level of the list";
+    EXPECT_EQ(dump["Scene"], ShippedLevel(3)) << "the fourth level of the list";
     EXPECT_EQ(dump["GameData"]["Level"], 3);
     EXPECT_EQ(dump["Progress"]["Money"], 240);
     // And once more: nothing was lost by the first run's exit.
@@ -162,7 +167,7 @@ TEST(Journeys, ACorruptSettingsFileIsSetAsideAndTheGameStarts) {
         EXPECT_TRUE(keptAside) << "the damaged file is kept for a look";
         if (c.WithBackup) {
             EXPECT_EQ(dump["Progress"]["Money"], 75) << "the last good save";
-            EXPECT_EQ(dump["Scene"], "sunset_dunes");
+            EXPECT_EQ(dump["Scene"], ShippedLevel(2));
         } else {
             EXPECT_EQ(dump["Progress"]["Money"], 0) << "defaults";
             EXPECT_EQ(dump["Scene"], "tutorial");

@@ -3,8 +3,11 @@
 //     spelldash-author check                 every level of assets/configuration.json
 //     spelldash-author check FILE.json ...   those level files too
 //
-// Prints each finding as "FILE: route R checkpoint C: what is wrong" and exits with 1 when there is
-// any, so ./test fails on a level that a player could not finish.
+// Proves every level solvable and fair: each door's word can be made from its letters, and the letters
+// make at least three other common words (assets/vocabulary/common.txt) for the boosts between doors;
+// no door word comes back within --repeat-gap levels of the play order. Prints each finding as
+// "FILE: route R checkpoint C: what is wrong", then the difficulty table of the levels, and exits with 1
+// when there is any finding, so ./test fails on a level that a player could not finish.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -24,7 +27,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int Check(const fs::path& assets, const fs::path& blockList, const std::vector<std::string>& extraFiles) {
+int Check(const fs::path& assets, const fs::path& blockList, const fs::path& commonList, size_t repeatGap,
+          const std::vector<std::string>& extraFiles) {
+    // Whatever the templates read while a level is built comes from the folder being checked too.
+    engine::SetAssetsDir(assets.string());
     content::RegisterTemplates();
     std::string error;
     auto configuration =
@@ -55,6 +61,11 @@ int Check(const fs::path& assets, const fs::path& blockList, const std::vector<s
         }
         context.Blocked = content::ReadBlockList(blockList);
     }
+    if (!fs::is_regular_file(commonList)) {
+        std::printf("%s: list of common words not found\n", commonList.string().c_str());
+        return 1;
+    }
+    context.Common = content::ReadBlockList(commonList);
 
     std::vector<std::pair<fs::path, std::string>> files;
     for (const auto& name : configuration->Levels) {
@@ -64,12 +75,25 @@ int Check(const fs::path& assets, const fs::path& blockList, const std::vector<s
         files.emplace_back(file, file);
     }
     size_t findings = 0;
-    for (const auto& [file, label] : files) {
-        for (const auto& finding : content::CheckLevel(file, label, context)) {
+    std::vector<content::LevelSummary> played;
+    for (size_t i = 0; i < files.size(); ++i) {
+        const auto& [file, label] = files[i];
+        content::LevelSummary summary;
+        summary.Label = label;
+        for (const auto& finding : content::CheckLevel(file, label, context, &summary)) {
             std::printf("%s\n", finding.c_str());
             ++findings;
         }
+        // The repeat rule is about the play order: the configured levels, not extra files.
+        if (i < configuration->Levels.size()) {
+            played.push_back(std::move(summary));
+        }
     }
+    for (const auto& finding : content::CheckRepeats(played, repeatGap)) {
+        std::printf("%s\n", finding.c_str());
+        ++findings;
+    }
+    std::printf("\n%s\n", content::DifficultyTable(played).c_str());
     std::printf("%zu level files checked, %zu findings\n", files.size(), findings);
     return findings == 0 ? 0 : 1;
 }
@@ -83,7 +107,13 @@ int main(int argc, char** argv) {
     std::string assets;
     std::string blockList;
     std::vector<std::string> files;
-    check->add_option("--assets", assets, "The assets folder (default: the game's own)");
+    std::string commonList;
+    size_t repeatGap = 25;
+    check->add_option("--assets", assets, "The assets folder, read for every file (default: the game's own)");
+    check->add_option("--common", commonList,
+                      "The common words a door's letters must make (default: vocabulary/common.txt in the "
+                      "assets folder)");
+    check->add_option("--repeat-gap", repeatGap, "Levels before a door word may be asked again (default 25)");
     check->add_option("--blocklist", blockList,
                       "Words no checkpoint may ask for (default: tools/vocabulary/blocklist.txt beside "
                       "the assets folder, when it is there)");
@@ -100,5 +130,6 @@ int main(int argc, char** argv) {
             blocks = beside;
         }
     }
-    return Check(assetsDir, blocks, files);
+    fs::path common = commonList.empty() ? assetsDir / "vocabulary" / "common.txt" : fs::path(commonList);
+    return Check(assetsDir, blocks, common, repeatGap, files);
 }

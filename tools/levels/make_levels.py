@@ -8,6 +8,9 @@ and at least three other words). After changing anything, run `spelldash-author 
 does) to prove every level is still solvable.
 
     python3 tools/levels/make_levels.py
+
+It also writes the level list into `Levels` of assets/configuration.json and the difficulty table into
+assets/levels/README.md.
 """
 import json
 import math
@@ -17,6 +20,10 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parents[2]
 LEVELS = ROOT / "assets" / "levels"
 FITS = ROOT / "tools" / "pictures" / "fits.json"
+CONFIGURATION = ROOT / "assets" / "configuration.json"
+# Distance along the track of a race's first door, growing by FIRST_DOOR_GROWTH over the hundred levels.
+FIRST_DOOR = 20.0
+FIRST_DOOR_GROWTH = 12.0
 
 LANES = 4
 LANE_WIDTH = 2.0
@@ -24,46 +31,91 @@ LANE_WIDTH = 2.0
 OFFSETS = [(LANES - 1) / 2 * LANE_WIDTH - i * LANE_WIDTH for i in range(LANES)]
 LANE_COLOURS = [[0.95, 0.42, 0.40, 1], [0.36, 0.62, 0.95, 1], [0.45, 0.82, 0.45, 1], [0.98, 0.80, 0.32, 1]]
 
-# name, description, ground, scenery mix, shape (amplitude, wavelength, hill height, hill wavelength),
-# length, checkpoints, (target lengths, letter-set size)
-LEVELS_TABLE = [
-    dict(name="tutorial", about="First steps: a straight meadow run with three doors and the swipe hints.",
-         ground="Ground", props=["RoundTree", "Bush", "Rock", "BlossomTree"], shape=(0, 60, 0, 80),
-         length=150, checkpoints=3, words=None, arches=1, tutorial=True),
-    dict(name="meadow", about="A gentle meadow with soft bends and three short words.",
-         ground="Ground", props=["RoundTree", "Bush", "BlossomTree", "Rock"], shape=(4, 90, 0, 80),
-         length=170, checkpoints=3, words=([3, 4], 5), arches=1),
-    dict(name="sunset_dunes", about="Warm dunes with cacti and a long S-bend.",
-         ground="SandGround", props=["Cactus", "Rock", "Cactus"], shape=(7, 120, 1.2, 70),
-         length=180, checkpoints=3, words=([3, 4], 5), arches=1),
-    dict(name="crystal_dusk", about="Lavender dusk among glowing crystals, four doors.",
-         ground="Ground", props=["Crystal", "Rock", "PineTree"], shape=(5, 70, 0.8, 60),
-         length=190, checkpoints=4, words=([3, 4], 6), arches=2),
-    dict(name="snowy_pass", about="A cold pass through pines with a climb in the middle.",
-         ground="SnowGround", props=["PineTree", "PineTree", "Rock"], shape=(6, 100, 2.5, 120),
-         length=200, checkpoints=4, words=([4], 6), arches=1),
-    dict(name="autumn_lane", about="Golden trees along a winding lane, four-letter and five-letter words.",
-         ground="Ground", props=["AutumnTree", "AutumnTree", "Bush", "Rock"], shape=(8, 80, 0.6, 50),
-         length=210, checkpoints=4, words=([4, 5], 6), arches=2),
-    dict(name="rolling_hills", about="Rolling green hills: up, down and up again.",
-         ground="Ground", props=["RoundTree", "Bush", "Rock"], shape=(3, 110, 2.0, 60),
-         length=220, checkpoints=4, words=([4, 5], 6), arches=1),
-    dict(name="pine_forest", about="A deep pine forest with tight bends and five doors.",
-         ground="Ground", props=["PineTree", "PineTree", "PineTree", "Bush"], shape=(9, 60, 0.5, 90),
-         length=240, checkpoints=5, words=([4, 5], 6), arches=2),
-    dict(name="red_canyon", about="A sunset canyon of rocks; long words from seven letters begin.",
-         ground="SandGround", props=["Rock", "Rock", "Cactus"], shape=(10, 130, 1.5, 80),
-         length=240, checkpoints=4, words=([5], 7), arches=2),
-    dict(name="crystal_caves", about="Crystals and stone arches on a twisting track.",
-         ground="Ground", props=["Crystal", "Crystal", "Rock"], shape=(7, 55, 1.0, 45),
-         length=250, checkpoints=5, words=([5, 6], 7), arches=3, archTemplate="StoneArch"),
-    dict(name="glacier_run", about="The long glacier: steep climbs, big bends, six-letter words.",
-         ground="SnowGround", props=["PineTree", "Rock", "Crystal"], shape=(11, 140, 3.0, 100),
-         length=270, checkpoints=5, words=([5, 6], 7), arches=2),
-    dict(name="harvest_hills", about="The grand final: autumn hills, five doors of long words.",
-         ground="Ground", props=["AutumnTree", "RoundTree", "Bush", "Rock"], shape=(9, 90, 2.2, 70),
-         length=290, checkpoints=5, words=([5, 6], 7), arches=3),
+# The places a race can be. A level's theme is its index in the level list modulo len(THEMES): the sky and
+# fog colours of theme i are EnvironmentData[i] of assets/configuration.json, which the game picks the same
+# way, so keep the two lists in the same order. Each theme has its ground, its light (a decoration that
+# holds the scene's sun) and its mix of props.
+THEMES = [
+    dict(name="meadow", about="a green meadow", ground="Ground", light="DayLight",
+         props=["RoundTree", "Bush", "BlossomTree", "Rock"]),
+    dict(name="beach", about="a palm beach", ground="BeachGround", light="DayLight",
+         props=["PalmTree", "PalmTree", "Rock", "Bush"]),
+    dict(name="dunes", about="warm dunes with cacti", ground="SandGround", light="WarmLight",
+         props=["Cactus", "Rock", "Cactus"]),
+    dict(name="dusk", about="lavender dusk among glowing crystals", ground="DuskGround", light="DuskLight",
+         props=["Crystal", "Rock", "PineTree"]),
+    dict(name="snowy_pass", about="a snowy pass through pines", ground="SnowGround", light="ColdLight",
+         props=["PineTree", "PineTree", "Rock"]),
+    dict(name="autumn", about="golden trees along an autumn lane", ground="AutumnGround", light="WarmLight",
+         props=["AutumnTree", "AutumnTree", "Bush", "Rock"]),
+    dict(name="mushroom_wood", about="a deep wood of pines and giant mushrooms", ground="ForestGround",
+         light="DayLight", props=["PineTree", "Mushroom", "PineTree", "Bush"]),
+    dict(name="canyon", about="a red canyon at sunset", ground="CanyonGround", light="SunsetLight",
+         props=["Rock", "Rock", "Cactus"]),
+    dict(name="glacier", about="a glacier of ice and crystals", ground="IceGround", light="ColdLight",
+         props=["Crystal", "PineTree", "Rock"]),
+    dict(name="starry_night", about="a starry night with glowing crystals", ground="NightGround",
+         light="NightLight", props=["Crystal", "PineTree", "Mushroom"]),
 ]
+
+TUTORIAL = dict(name="tutorial", about="First steps: a straight meadow run with three doors and the swipe hints.",
+                ground="Ground", props=["RoundTree", "Bush", "Rock", "BlossomTree"], shape=(0, 60, 0, 80),
+                length=150, checkpoints=3, words=None, arches=1, tutorial=True)
+# The tutorial's doors, fixed: its hints walk the player through these letters.
+TUTORIAL_WORDS = [("nest", "etanos"), ("pen", "cilpen"), ("cat", "tearc")]
+
+LEVEL_COUNT = 100
+# A door word is asked for again at the earliest this many levels later.
+REPEAT_GAP = 25
+# Every BREATHER_EVERY-th level is a breather: one door fewer, shorter words, a gentler track.
+BREATHER_EVERY = 10
+
+
+def difficulty(n):
+    """Letters per door, target word lengths, doors, length and shape of level n (1 to LEVEL_COUNT)."""
+    if n <= 15:
+        letters, lengths, doors = 5, (3, 4), 3
+    elif n <= 30:
+        letters, lengths, doors = 5, (3, 5), 4
+    elif n <= 45:
+        letters, lengths, doors = 6, (4, 5), 4
+    elif n <= 65:
+        letters, lengths, doors = 6, (4, 6), 5
+    elif n <= 80:
+        letters, lengths, doors = 7, (4, 6), 5
+    else:
+        letters, lengths, doors = 7, (5, 7), 6
+    p = (n - 1) / (LEVEL_COUNT - 1)
+    length = 150 + 110 * p
+    amplitude = 3 + 8 * p
+    wavelength = 110 - 50 * p
+    hill = 2.8 * p
+    breather = n % BREATHER_EVERY == 0 and n < LEVEL_COUNT
+    if breather:
+        letters = max(5, letters - 1)
+        lengths = (3, max(4, min(letters, lengths[1] - 1)))
+        doors = max(3, doors - 1)
+        length *= 0.8
+        amplitude *= 0.5
+        hill *= 0.5
+        wavelength += 30
+    return dict(letters=letters, lengths=lengths, doors=doors, length=round(length),
+                shape=(round(amplitude, 2), round(wavelength, 1), round(hill, 2), round(70 + 40 * math.sin(n), 1)),
+                breather=breather)
+
+
+def level_table():
+    table = [TUTORIAL]
+    for n in range(1, LEVEL_COUNT + 1):
+        theme = THEMES[n % len(THEMES)]
+        d = difficulty(n)
+        table.append(dict(name=f"{theme['name']}_{n}", theme=theme["name"], about=theme["about"],
+                          ground=theme["ground"], light=theme["light"], props=theme["props"],
+                          shape=d["shape"], length=d["length"], checkpoints=d["doors"],
+                          words=(list(range(d["lengths"][0], d["lengths"][1] + 1)), d["letters"]),
+                          arches=1 + n % 3, archTemplate="StoneArch" if n % 2 else "Arch",
+                          breather=d["breather"]))
+    return table
 
 
 def rounded(values, digits=2):
@@ -150,42 +202,60 @@ def along_lane(centre, lane, distance):
     return l[-1]
 
 
-def pick_words(fits, level, used, rng):
+def pick_words(fits, index, level, lastUsed, rng):
+    """The level's door words with their letters. A word is never asked again within REPEAT_GAP levels;
+    of the words that fit, those asked longest ago (or never) come first, so every picture is asked for
+    before any comes round again."""
     lengths, size = level["words"]
     candidates = []
     for word, sets in fits["targets"].items():
-        if len(word) in lengths and word not in used:
-            options = [s for s in sets if s["size"] == size]
-            if options:
-                candidates.append((word, options))
-    rng.shuffle(candidates)
-    chosen = candidates[: level["checkpoints"]]
-    if len(chosen) < level["checkpoints"]:
-        raise SystemExit(f"{level['name']}: not enough pictured words of lengths {lengths} from {size} letters")
+        if len(word) not in lengths or index - lastUsed.get(word, -10**6) < REPEAT_GAP:
+            continue
+        options = [s for s in sets if s["size"] == size]
+        if options:
+            candidates.append((lastUsed.get(word, -10**6), rng.random(), word, options))
+    candidates.sort()
+    # A spread of lengths: door k asks for a word of the k-th length in turn, the freshest of that length
+    # (or of any length when none is left).
+    chosen = []
+    for k in range(level["checkpoints"]):
+        wanted = lengths[k % len(lengths)]
+        pick = next((c for c in candidates if len(c[2]) == wanted), candidates[0] if candidates else None)
+        if pick is None:
+            raise SystemExit(f"{level['name']}: not enough pictured words of lengths {lengths} from {size} "
+                             f"letters that were not asked in the last {REPEAT_GAP} levels")
+        candidates.remove(pick)
+        chosen.append(pick)
+    # Shorter words first within a race, longer ones towards the finish.
+    chosen.sort(key=lambda c: (len(c[2]), c[1]))
     result = []
-    for word, options in chosen:
-        used.add(word)
-        # The set with the most other words leaves the most room for boosts.
-        best = max(options, key=lambda s: s["otherWords"])
+    for _, _, word, options in chosen:
+        lastUsed[word] = index
+        # The set that makes the most common words leaves the most room for boosts.
+        best = max(options, key=lambda s: (s["commonWords"], -s["otherWords"]))
         result.append((word, best["letters"]))
     return result
 
 
-def make_level(index, level, fits, used):
+def make_level(index, level, fits, lastUsed):
     rng = random.Random(1000 + index)
     points = centre_line(level)
     _, _, total = sample(points, 1.0)
     if level.get("tutorial"):
-        words = [("nest", "etanos"), ("pen", "cilpen")]
-        extra = fits["targets"]["cat"]
-        words.append(("cat", max((s for s in extra if s["size"] == 5), key=lambda s: s["otherWords"])["letters"]))
+        words = list(TUTORIAL_WORDS)
     else:
-        words = pick_words(fits, level, used, rng)
+        words = pick_words(fits, index, level, lastUsed, rng)
 
     count = len(words)
-    # Doors evenly spread between a run-up and the finish stretch.
-    first, last = 0.22, 0.86
-    positions = [round(total * (first + (last - first) * k / max(1, count - 1)), 1) for k in range(count)]
+    # Doors evenly spread between a run-up and the finish stretch. In a race the first door comes up
+    # within about six seconds of "GO!" (a little later in the long races), so the player has something
+    # to do at once.
+    if level.get("tutorial"):
+        first = 0.22 * total
+    else:
+        first = FIRST_DOOR + FIRST_DOOR_GROWTH * index / LEVEL_COUNT
+    last = 0.86 * total
+    positions = [round(first + (last - first) * k / max(1, count - 1), 1) for k in range(count)]
 
     start, forward0, _ = sample(points, 0.0)
     end, forwardEnd, _ = sample(points, 1.0)
@@ -258,7 +328,10 @@ def make_level(index, level, fits, used):
     arches = level.get("arches", 0)
     for k in range(arches):
         # Between doors, so an arch never hides a door.
-        f = (0.12 + (positions[0] / total - 0.12) / 2) if k == 0 else ((positions[k - 1] + positions[min(k, count - 1)]) / 2 / total)
+        if level.get("tutorial"):
+            f = (0.12 + (positions[0] / total - 0.12) / 2) if k == 0 else ((positions[k - 1] + positions[min(k, count - 1)]) / 2 / total)
+        else:
+            f = (positions[k % (count - 1)] + positions[k % (count - 1) + 1]) / 2 / total
         pos, fwd, _ = sample(points, f)
         decorations.append({"Template": level.get("archTemplate", "Arch"), "Name": f"Arch{k}",
                             "Position": rounded(pos), "Rotation": [0, round(yaw_of(fwd), 1), 0]})
@@ -283,6 +356,11 @@ def make_level(index, level, fits, used):
         decorations.append({"Template": "Birds", "Name": f"Birds{k}",
                             "Position": rounded([pos[0], groundY + 9 + rng.random() * 3, pos[2]])})
 
+    if level.get("light"):
+        # The theme's sun: shining down and forward over the runners' left shoulders.
+        decorations.append({"Template": level["light"], "Name": "Sun", "Position": [0, 20, 0],
+                            "Rotation": [50, round(yaw_of(forward0) + 25, 1), 0]})
+
     camStart = [start[j] - forward0[j] * 7 for j in range(3)]
     camStart[1] += 4.5
     camFinal = [end[j] + forwardEnd[j] * 17 for j in range(3)]
@@ -302,19 +380,76 @@ def make_level(index, level, fits, used):
     }
 
 
+def write_level(path, data, compact):
+    if compact:
+        # One route, gem or decoration a line: small enough for the web build, still readable in a diff.
+        parts = []
+        for key, value in data.items():
+            if isinstance(value, list) and value and isinstance(value[0], dict):
+                inner = ",\n  ".join(json.dumps(v, separators=(",", ":")) for v in value)
+                parts.append(f"{json.dumps(key)}:[\n  {inner}]")
+            else:
+                parts.append(f"{json.dumps(key)}:{json.dumps(value, separators=(',', ':'))}")
+        path.write_text("{\n" + ",\n".join(parts) + "\n}\n")
+    else:
+        path.write_text(json.dumps(data, indent=1) + "\n")
+
+
 def main():
     fits = json.loads(FITS.read_text())
-    used = {"nest", "pen", "cat"}  # the tutorial's
+    table = level_table()
+    lastUsed = {word: 0 for word, _ in TUTORIAL_WORDS}
+    rows = []
+    names = []
+    for index, level in enumerate(table):
+        data = make_level(index, level, fits, lastUsed)
+        # The tutorial's file is kept as it always was.
+        write_level(LEVELS / f"{level['name']}.json", data, compact=not level.get("tutorial"))
+        names.append(level["name"])
+        checkpoints = data["Routes"][0]["Checkpoints"]
+        words = [c["Word"] for c in checkpoints]
+        lengths = sorted({len(w) for w in words})
+        letters = sorted({len(c["Letters"]) for c in checkpoints})
+        rows.append(f"| {index} | `{level['name']}` | {'/'.join(map(str, letters))} | "
+                    f"{lengths[0]}-{lengths[-1]} | {len(words)} | {level.get('theme', 'meadow')}"
+                    f"{' (breather)' if level.get('breather') else ''} | {', '.join(words)} |")
+    for old in LEVELS.glob("*.json"):
+        if old.stem not in names:
+            old.unlink()
+
+    pictured = len(lastUsed)
+    environment = json.loads(CONFIGURATION.read_text())["EnvironmentData"]
+    if len(environment) != len(THEMES):
+        raise SystemExit(f"{CONFIGURATION}: EnvironmentData has {len(environment)} colour sets for "
+                         f"{len(THEMES)} themes")
     lines = ["# Shipped levels", "",
-             "Every level has scenery on both sides, clouds, balloons that rock in the wind and (except the\ntutorial) birds circling over the track. Made by `tools/levels/make_levels.py` (edit the table there, run it again, then `spelldash-author check`).",
-             "The format is in FORMAT.md. In play order:", ""]
-    for index, level in enumerate(LEVELS_TABLE):
-        data = make_level(index, level, fits, used)
-        (LEVELS / f"{level['name']}.json").write_text(json.dumps(data, indent=1) + "\n")
-        words = ", ".join(c["Word"] for c in data["Routes"][0]["Checkpoints"])
-        lines.append(f"{index}. `{level['name']}`: {level['about']} Words: {words}.")
+             "Made by `tools/levels/make_levels.py` (edit the tables there, run it again, then "
+             "`spelldash-author check`, which ./test runs too). The format is in FORMAT.md.", "",
+             "Every level has scenery on both sides, clouds, balloons that rock in the wind and (except the",
+             "tutorial) birds circling over the track. The difficulty grows slowly: letter sets from 5 letters",
+             "to 7, door words from 3 letters to 7, doors from 3 to 6 a race, and longer races with sharper",
+             f"bends and higher hills. Every {BREATHER_EVERY}th level is a breather: one door fewer, shorter words,",
+             "a shorter and gentler track. Ten themes come round in turn (level n has theme n mod 10, and its",
+             "sky and fog are `EnvironmentData[n mod 10]` of `assets/configuration.json`). No door word comes",
+             f"again within {REPEAT_GAP} levels; {pictured} different pictured words are asked for. After the last level",
+             "the game goes on with level 1 (the tutorial is played once).", "",
+             "## Themes", "",
+             "| n mod 10 | theme | ground | sun | props | sky, fog (EnvironmentData) |",
+             "|---|---|---|---|---|---|"] + [
+                 f"| {i} | {t['name']} ({t['about']}) | `{t['ground']}` | `{t['light']}` | "
+                 f"{', '.join(sorted(set(t['props'])))} | {environment[i]['CameraColor'][:3]}, "
+                 f"{environment[i]['FogColor'][:3]} |" for i, t in enumerate(THEMES)] + [
+             "", "## Difficulty curve", "",
+             "| level | name | letters | word lengths | doors | theme | words |",
+             "|---|---|---|---|---|---|---|"] + rows
     (LEVELS / "README.md").write_text("\n".join(lines) + "\n")
-    print("Levels:", json.dumps([l["name"] for l in LEVELS_TABLE]))
+
+    configuration = CONFIGURATION.read_text()
+    start = configuration.index('"Levels": [')
+    end = configuration.index("]", start) + 1
+    listed = ",\n".join(f"        \"{n}\"" for n in names)
+    CONFIGURATION.write_text(configuration[:start] + '"Levels": [\n' + listed + "\n    ]" + configuration[end:])
+    print(f"{len(names)} levels, {pictured} pictured words")
 
 
 if __name__ == "__main__":

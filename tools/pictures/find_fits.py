@@ -2,11 +2,11 @@
 """Suggests checkpoint letter sets for every target word, for level authors.
 
 For each word of assets/pictures/targets.json it finds a few sets of 5 to 7 letters that contain the
-word and from which at least 3 other vocabulary words of 3 or more letters can be made, each tile used
-at most once (so that the player can boost after the checkpoint). Early targets (3 and 4 letters) get
-sets of 5 and 6 letters, later ones (5 and 6 letters) sets of 6 and 7. Sets are ranked by how many of
-those other words are everyday words (SCOWL's commonest lists, sizes 10 to 35, from the Debian package
-scowl), so a player can find them.
+word and from which at least 3 other common words of 3 or more letters can be made, each tile used at
+most once (so that the player can boost after the checkpoint with words people know). Common words are
+those of assets/vocabulary/common.txt (SCOWL's smaller list, sizes 10 to 35). A word of L letters gets
+sets of every size from max(5, L) to 7 (3-letter words at most 6: a seventh tile would hide them). Sets
+are ranked by how many common words they make, then by how few other words (a cleaner set).
 The letters are shuffled (the same way on every run) so that the word is not spelled in tile order.
 
     tools/pictures/find_fits.py            # writes tools/pictures/fits.json
@@ -25,7 +25,7 @@ import sys
 SETS_PER_SIZE = 3
 MIN_OTHER_WORDS = 3
 MIN_WORD_LENGTH = 3
-SHOWN_WORDS = 12
+SHOWN_WORDS = 8
 # Letters checked as a first (and tutorial) example.
 TUTORIAL_LETTERS = ["etanos", "cilpen"]
 
@@ -42,20 +42,8 @@ def read_words(path):
         fail(f"cannot read {path}: {error}")
 
 
-def everyday_words(scowl_dir):
-    """The words of SCOWL's small lists: the words most people know."""
-    words = set()
-    for family in ["english", "american"]:
-        for size in [10, 20, 35]:
-            path = scowl_dir / f"{family}-words.{size}"
-            if not path.is_file():
-                fail(f"{path} is missing: apt-get install scowl")
-            words.update(line.strip() for line in path.read_text(encoding="latin-1").splitlines())
-    return words
-
-
 def sizes_for(length):
-    return [5, 6] if length <= 4 else [6, 7]
+    return [size for size in range(max(5, length), 8) if length > 3 or size <= 6]
 
 
 class Spellable:
@@ -103,13 +91,13 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--vocabulary", type=pathlib.Path, default=root / "assets/vocabulary/words.txt")
     parser.add_argument("--targets", type=pathlib.Path, default=root / "assets/pictures/targets.json")
-    parser.add_argument("--scowl-dir", type=pathlib.Path, default=pathlib.Path("/usr/share/dict/scowl"))
+    parser.add_argument("--common", type=pathlib.Path, default=root / "assets/vocabulary/common.txt")
     parser.add_argument("--out", type=pathlib.Path,
                         default=pathlib.Path(__file__).resolve().parent / "fits.json")
     args = parser.parse_args()
 
     vocabulary = set(read_words(args.vocabulary))
-    common = everyday_words(args.scowl_dir) & vocabulary
+    common = set(read_words(args.common)) & vocabulary
     try:
         targets = [t["word"] for t in json.loads(args.targets.read_text(encoding="utf-8"))["targets"]]
     except (OSError, ValueError, KeyError, TypeError) as error:
@@ -118,8 +106,8 @@ def main():
 
     result = {
         "about": "Letter sets for checkpoints: each holds the target word and lets the player make at "
-                 "least 3 other vocabulary words of 3+ letters. 'otherWords' counts them all; "
-                 "'everyday' lists the commonest, longest first. Made by tools/pictures/find_fits.py.",
+                 "least 3 other common words of 3+ letters. 'otherWords' counts all other vocabulary "
+                 "words, 'commonWords' the common ones; 'everyday' lists common ones, longest first. Made by tools/pictures/find_fits.py.",
         "tutorial": {},
         "targets": {},
     }
@@ -144,7 +132,7 @@ def main():
             for added in itertools.combinations_with_replacement(string.ascii_lowercase, extra):
                 letters = target + "".join(added)
                 others, everyday = describe(letters, target, spellable, common)
-                if len(others) >= MIN_OTHER_WORDS:
+                if len(everyday) >= MIN_OTHER_WORDS:
                     # Everyday words first; then fewer obscure ones (a cleaner set); then the letters.
                     scored.append((-len(everyday), len(others) - len(everyday), "".join(sorted(letters)),
                                    letters, others, everyday))
@@ -154,6 +142,7 @@ def main():
                     "letters": shuffled(target, letters),
                     "size": size,
                     "otherWords": len(others),
+                    "commonWords": len(everyday),
                     "everyday": everyday[:SHOWN_WORDS],
                 })
         if not fits:

@@ -176,8 +176,9 @@ TEST_F(RaceFlow, SetUpShowsTheMenuWithThePlayerAloneOnItsRoute) {
     EXPECT_EQ(runners[0].Get<CheckPointsRef>().List.size(),
               Scene().Routes[size_t(player->RouteIndex)]->Checkpoints.size());
     EXPECT_EQ(Progress::Players().ReceivedSkins, (std::vector<int32_t>{0, 1, 2, 3, 4}));
-    // Six colour sets: level 7 has set 1's fog.
-    EXPECT_EQ(engine::RenderSettings::Current().FogColor, configuration->EnvironmentData[7 % 6].FogColor);
+    // One colour set a theme, in the order the themes come round: level 7 has set 7's fog.
+    EXPECT_EQ(engine::RenderSettings::Current().FogColor,
+              configuration->EnvironmentData[7 % configuration->EnvironmentData.size()].FogColor);
     EXPECT_TRUE(Data().Preview && !Data().Preview->ActiveSelf());
     EXPECT_FALSE(Data().HardAI);
     for (const auto& route : Scene().Routes) {
@@ -213,6 +214,21 @@ TEST_F(RaceFlow, SetUpShowsTheMenuWithThePlayerAloneOnItsRoute) {
     EXPECT_EQ(dumped[0]["Route"], player->RouteIndex);
     EXPECT_TRUE(dumped[0]["Speed"].is_null()) << "not moving before the race";
     EXPECT_EQ(dumped[0]["StandingLine"]["Label"], "you");
+}
+
+TEST_F(RaceFlow, ALevelPlayedAgainAfterTheListCameRoundKeepsItsThemesSky) {
+    // Past the end of the list the levels come round again, but not in step with the level counter:
+    // the colours follow the level file being played, whose scenery belongs to that theme.
+    const int count = static_cast<int>(configuration->Levels.size());
+    const int level = 2 * count + 3;
+    const int played = Helper::LevelIndex(level, count, configuration->NonRepeatLevelOffset);
+    const size_t sets = configuration->EnvironmentData.size();
+    ASSERT_NE(static_cast<size_t>(played) % sets, static_cast<size_t>(level) % sets)
+        << "pick a level whose counter and place in the list fall on different themes";
+    StartLevel(level);
+    EXPECT_EQ(engine::SceneManager::ActiveScene().Name(), configuration->Levels[static_cast<size_t>(played)]);
+    EXPECT_EQ(engine::RenderSettings::Current().FogColor,
+              configuration->EnvironmentData[static_cast<size_t>(played) % sets].FogColor);
 }
 
 TEST_F(RaceFlow, TheTutorialKeepsItsStandingsBoardSwitchedOff) {
