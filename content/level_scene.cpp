@@ -170,10 +170,11 @@ void RegisterScenes(std::shared_ptr<game::Configuration> configuration,
             // play the next level that loads and store its number, so the next start goes on from there.
             const auto& levels = configuration->Levels;
             const int count = static_cast<int>(levels.size());
-            const bool stored = engine::Settings::IsOpen();
-            int number = stored ? game::Progress::CurrentLevel() : 0;
-            if (!stored || levels[static_cast<size_t>(game::Helper::LevelIndex(
-                               number, count, configuration->NonRepeatLevelOffset))] != name) {
+            int number = engine::Settings::IsOpen() ? game::Progress::CurrentLevel() : -1;
+            const bool stored =
+                number >= 0 && levels[static_cast<size_t>(game::Helper::LevelIndex(
+                                   number, count, configuration->NonRepeatLevelOffset))] == name;
+            if (!stored) {
                 // Loaded by name rather than by the stored number: go on through the list from it.
                 number = static_cast<int>(std::find(levels.begin(), levels.end(), name) - levels.begin());
             }

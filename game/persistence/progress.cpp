@@ -47,7 +47,7 @@ void SetInt(std::string_view key, int32_t value) {
     Settings::SetInt(key, value);
 }
 bool GetBool(std::string_view key, bool defaultValue) {
-    return Settings::GetInt(key, defaultValue ? 1 : 0) == 1;
+    return GetInt(key, defaultValue ? 1 : 0) == 1;
 }
 void SetBool(std::string_view key, bool value) {
     Settings::SetInt(key, value ? 1 : 0);
