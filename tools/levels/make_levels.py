@@ -82,7 +82,7 @@ def difficulty(n):
     elif n <= 65:
         letters, lengths, doors = 6, (4, 6), 5
     elif n <= 80:
-        letters, lengths, doors = 7, (4, 6), 5
+        letters, lengths, doors = 7, (4, 7), 5
     else:
         letters, lengths, doors = 7, (5, 7), 6
     p = (n - 1) / (LEVEL_COUNT - 1)
