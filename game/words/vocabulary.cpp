@@ -61,7 +61,7 @@ const char* WhyNotAnEntry(std::string_view entry, bool allowSpaces) {
 }
 
 // FNV-1a, then a final mix so that both halves of the result are well spread: the high half picks the
-// slot, the low half is kept in the slot to skip most string compares.
+// slot, the low byte is kept in the slot to skip most string compares.
 uint64_t HashWord(std::string_view word) {
     uint64_t h = 14695981039346656037ull;
     for (char c : word) {
@@ -121,18 +121,18 @@ bool ReadWhole(const std::filesystem::path& file, std::string& text, std::string
 }  // namespace
 
 WordSet::WordSet(const std::vector<std::string>& words) : _words(&words) {
-    assert(words.size() < EmptySlot / 2 && "WordSet: word list too large");
+    assert(words.size() <= MaxWords && "WordSet: word list too large");
     // A power of two at least twice the number of words keeps linear probes short.
     size_t capacity = 16;
     while (capacity < words.size() * 2) {
         capacity *= 2;
     }
-    _slots.resize(capacity);
+    _slots.resize(capacity, EmptySlot);
     // The table is megabytes and every insert lands somewhere random in it; hashing a batch ahead and
     // prefetching its slots hides most of the cache misses.
     constexpr size_t Batch = 16;
     uint64_t hashes[Batch];
-    for (size_t i = 0; i < words.size(); ++i) {
+    for (size_t i = 0; i < words.size() && i < MaxWords; ++i) {
         size_t b = i % Batch;
         if (b == 0) {
             for (size_t k = 0; k < Batch && i + k < words.size(); ++k) {
@@ -142,28 +142,28 @@ WordSet::WordSet(const std::vector<std::string>& words) : _words(&words) {
         }
         uint64_t hash = hashes[b];
         const Slot* found = Find(words[i], hash);
-        if (found->Index != EmptySlot) {
+        if (*found != EmptySlot) {
             continue;  // a duplicate
         }
-        Slot& slot = _slots[static_cast<size_t>(found - _slots.data())];
-        slot.Hash = static_cast<uint32_t>(hash);
-        slot.Index = static_cast<uint32_t>(i);
+        _slots[static_cast<size_t>(found - _slots.data())] =
+            static_cast<Slot>((i + 1) << 8) | static_cast<Slot>(hash & 0xFF);
         ++_size;
     }
 }
 
 const WordSet::Slot* WordSet::Find(std::string_view word, uint64_t hash) const {
     size_t mask = _slots.size() - 1;
-    auto shortHash = static_cast<uint32_t>(hash);
+    const auto tag = static_cast<Slot>(hash & 0xFF);
     const std::vector<std::string>& words = *_words;
     for (size_t i = static_cast<size_t>(hash >> 32) & mask;; i = (i + 1) & mask) {
         const Slot& slot = _slots[i];
-        if (slot.Index == EmptySlot) {
+        if (slot == EmptySlot) {
             return &slot;
         }
         // A list changed under the set (it is rebuilt at the next level set-up) answers no, never
         // reads past its end.
-        if (slot.Hash == shortHash && slot.Index < words.size() && words[slot.Index] == word) {
+        const size_t index = (slot >> 8) - 1;
+        if ((slot & 0xFF) == tag && index < words.size() && words[index] == word) {
             return &slot;
         }
     }
@@ -173,7 +173,7 @@ bool WordSet::Contains(std::string_view word) const {
     if (_slots.empty()) {
         return false;
     }
-    return Find(word, HashWord(word))->Index != EmptySlot;
+    return *Find(word, HashWord(word)) != EmptySlot;
 }
 
 VocabularyAsset::VocabularyAsset(const VocabularyAsset& other)

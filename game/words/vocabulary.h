@@ -14,8 +14,9 @@
 namespace game {
 
 /// The vocabulary's lookup set: a set of distinct words that answers "is this a word?" with one hash
-/// probe. It keeps no copy of the words: its slots hold their places in the list it was built from,
-/// which must stay as it was for as long as the set answers (VocabularyAsset keeps the two together).
+/// probe. It keeps no copy of the words: its 4-byte slots hold their places in the list it was built
+/// from, which must stay as it was for as long as the set answers (VocabularyAsset keeps the two
+/// together). Up to 16.7 million words.
 class WordSet {
 public:
     WordSet() = default;
@@ -34,11 +35,11 @@ public:
     size_t Bytes() const { return _slots.capacity() * sizeof(Slot); }
 
 private:
-    struct Slot {
-        uint32_t Hash = 0;
-        uint32_t Index = EmptySlot;
-    };
-    static constexpr uint32_t EmptySlot = UINT32_MAX;
+    /// A word's place in the list plus one, in the high 24 bits (0 for an empty slot), and 8 bits of
+    /// its hash, which spare nearly every string compare of a probe that passes another word.
+    using Slot = uint32_t;
+    static constexpr Slot EmptySlot = 0;
+    static constexpr size_t MaxWords = (size_t(1) << 24) - 1;
 
     const Slot* Find(std::string_view word, uint64_t hash) const;
 
