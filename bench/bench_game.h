@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -50,6 +51,7 @@ public:
             store.SetInt("GameStartTimes", setup.Level);
             store.Save();
         }
+        const auto start = std::chrono::steady_clock::now();
         app::GameOptions options;
         options.Seed = seed;
         options.DataDir = _data.string();
@@ -61,7 +63,10 @@ public:
         hostOptions.MaxFps = 0;
         hostOptions.Window.VSync = false;
         _host = engine::Host::Create(hostOptions, &Error);
+        const auto hostMade = std::chrono::steady_clock::now();
         _session = app::GameSession::Start(options, Error);
+        HostSeconds = std::chrono::duration<double>(hostMade - start).count();
+        SessionSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - hostMade).count();
         if (!_host || !_session) {
             return;
         }
@@ -109,6 +114,10 @@ public:
     }
 
     std::string Error;
+    /// How long making the host took (in the window: the window, its GL context and the render device)
+    /// and then starting the session (the configuration, the vocabulary and the rest of the content).
+    double HostSeconds = 0.0;
+    double SessionSeconds = 0.0;
 
 private:
     std::filesystem::path _data;

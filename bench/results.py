@@ -6,8 +6,8 @@ out, target = sys.argv[1], sys.argv[2]
 goals = {
     "PipelineRunMidRace": ("one pipeline run, four runners mid-race", "under 20 us", lambda t, c: t < 20_000),
     "HeadlessFrameMidRace": ("a whole headless frame mid-race", "", None),
-    "WholeRaceHeadless": ("a whole race simulated headless, level load to win screen", "at least 2,000x real time",
-                          lambda t, c: c.get("sim_per_wall", 0) >= 2000),
+    "WholeRaceHeadless": ("a whole race simulated headless, level load to win screen", "at least 5,000x real time",
+                          lambda t, c: c.get("sim_per_wall", 0) >= 5000),
     "TutorialFromSessionStart": ("a first-time player's tutorial, from the session's first frame", "", None),
     "VocabularyLoadAndLookupSet": ("vocabulary load and lookup-set build", "under 20 ms", lambda t, c: t < 20e6),
     "VocabularyLookup": ("one judged word", "under 1 us", lambda t, c: t < 1000),
@@ -17,6 +17,8 @@ goals = {
     "LaunchToFirstFrameWindowed": ("launch to the first frame drawn, in the window (Xvfb)", "under 400 ms",
                                    lambda t, c: t < 400e6),
     "SessionStartToMenu": ("session start to the menu, in process", "", None),
+    "LaunchBareWindowToFirstFrame": ("launch to the first frame drawn, bare window: no game (Xvfb)", "", None),
+    "LaunchStepsWindowed": ("a windowed start in process, by step (ms)", "", None),
     "RaceFrameWindowed": ("a frame mid-race at 540 x 960 in the window, software renderer", "under 8 ms",
                           lambda t, c: t < 8e6),
     "BM_DemoFrame": ("a frame of the renderer's test scene at 540 x 960, software renderer", "", None),
@@ -29,6 +31,7 @@ def human(ns):
     return f"{ns:.3g} ns"
 
 rows, errors = [], []
+medians = {}
 for f in sorted(os.listdir(out)):
     if not f.endswith(".json"):
         continue
@@ -47,7 +50,10 @@ for f in sorted(os.listdir(out)):
             continue
         scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b.get("time_unit", "ns")]
         t = b["real_time"] * scale
-        counters = {k: v for k, v in b.items() if k in ("sim_per_wall", "game_seconds", "frames", "systems", "words")}
+        counters = {k: v for k, v in b.items() if k in ("sim_per_wall", "game_seconds", "frames", "systems", "words",
+                                                         "window_context_device_ms", "content_ms",
+                                                         "first_frame_ms", "frames_to_menu_ms")}
+        medians[name] = t
         what, goal, check = goals.get(base, (name, "", None))
         verdict = "" if check is None else ("met" if check(t, counters) else "MISSED")
         extra = ", ".join(f"{k} {v:,.0f}" if v >= 100 else f"{k} {v:.3g}" for k, v in counters.items())
@@ -99,6 +105,80 @@ if bare:
 if size:
     mb = int(size) / 1e6
     lines.append(f"| executable plus assets | {mb:.1f} MB | | under 30 MB | {'met' if mb < 30 else 'MISSED'} |")
+# Goals that are ratios of two measurements of this run, so that a slow hour moves both alike.
+ratios = [
+    ("a walk after churn against a fresh walk, 100k entities", "WalkThreeComponentsAfterChurn/100000",
+     "WalkThreeComponents/100000", 1.3),
+    ("a walk after component churn against a fresh walk, 100k entities",
+     "WalkThreeComponentsAfterComponentChurn/100000", "WalkThreeComponents/100000", None),
+    ("a fresh walk against the plain-array loop (the limit), 100k entities", "WalkThreeComponents/100000",
+     "WalkThreePlainArrays/100000", None),
+    ("launch to the menu taking taps against the bare window's launch to its first frame",
+     "LaunchToMenuWindowed", "LaunchBareWindowToFirstFrame", 1.3),
+    ("launch to the first frame against the bare window's launch to its first frame",
+     "LaunchToFirstFrameWindowed", "LaunchBareWindowToFirstFrame", None),
+]
+for what, a, b, limit in ratios:
+    if a in medians and b in medians and medians[b] > 0:
+        r = medians[a] / medians[b]
+        goal = f"under {limit}x" if limit else ""
+        verdict = ("met" if r < limit else "MISSED") if limit else ""
+        lines.append(f"| {what} | {r:.2f}x | | {goal} | {verdict} |")
+headless_peak = read("headless_peak_kb").splitlines()
+if headless_peak and headless_peak[-1].isdigit():
+    mb = int(headless_peak[-1]) * 1024 / 1e6
+    lines.append(f"| peak memory of the same race headless | {mb:.1f} MB | | under 25 MB | {'met' if mb < 25 else 'MISSED'} |")
+if peak and bare:
+    mib = (int(peak) - int(bare)) / 1024
+    lines.append(f"| the game's own memory (the windowed race's peak minus the bare window's) | {mib:.1f} MiB | | under 20 MiB | {'met' if mib < 20 else 'MISSED'} |")
+
+owners = {}
+for kind in ("windowed", "headless"):
+    try:
+        owners[kind] = json.load(open(os.path.join(out, f"owners_{kind}.json")))
+    except Exception:
+        pass
+if owners:
+    lines += ["", "What each owner holds on the heap at the race's heap peak (heaptrack, MB):", "",
+              "| owner | windowed | headless |", "|---|---|---|"]
+    names = list(dict.fromkeys(list(owners.get("windowed", {})) + list(owners.get("headless", {}))))
+    for n in names:
+        cells = [f"{owners[k][n] / 1e6:.2f}" if n in owners.get(k, {}) else "" for k in ("windowed", "headless")]
+        lines.append(f"| {n} | {cells[0]} | {cells[1]} |")
+    totals = [f"{sum(owners[k].values()) / 1e6:.2f}" if k in owners else "" for k in ("windowed", "headless")]
+    lines.append(f"| all | {totals[0]} | {totals[1]} |")
+
+# The profile's top items: our own functions by inclusive instructions, leaving out the frame loop's
+# wrappers that hold everything.
+wrappers = ("main", "app::RunGame", "engine::FrameLoop::Run", "engine::FrameLoop::RunFrame")
+profile = []
+try:
+    total = None
+    for line in open(os.path.join(out, "profile.txt")):
+        parts = line.split(None, 2)
+        if len(parts) < 3 or not parts[0].replace(",", "").isdigit():
+            continue
+        count = int(parts[0].replace(",", ""))
+        if "PROGRAM TOTALS" in line:
+            total = count
+            continue
+        func = parts[2].split(":", 1)[-1].split(" [")[0].strip()
+        if not func.startswith(("engine::", "game::", "content::", "app::")) or func.startswith(wrappers):
+            continue
+        name = func.split("(")[0]
+        if name.endswith("::"):
+            continue  # a lambda's or a template's inner frame; its owner is listed on its own
+        if total and name not in [p[0] for p in profile]:
+            profile.append((name, count / total))
+        if len(profile) == 15:
+            break
+except OSError:
+    pass
+if profile:
+    lines += ["", "Where a headless race's instructions go (callgrind, three levels from the first frame; "
+              "inclusive, our functions):", ""]
+    lines += [f"- {share * 100:.1f}% `{name}`" for name, share in profile]
+
 if errors:
     lines += ["", "Not measured:", ""]
     lines += [f"- `{n}`: {m}" for n, m in errors]

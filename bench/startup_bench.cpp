@@ -25,9 +25,12 @@ fs::path Folder() {
     return folder;
 }
 
-// Launches the game with a script that quits as soon as the menu is up (or, with `firstFrame`, with
-// --frames 1: it quits once its first frame is drawn); the process's whole life.
-void LaunchToMenu(benchmark::State& state, bool windowed, bool firstFrame = false) {
+enum class Launch { Menu, FirstFrame, BareWindow };
+
+// Launches the game with a script that quits as soon as the menu is up (or, for the first frame,
+// with --frames 1: it quits once its first frame is drawn), or the bare window for one frame: the
+// process's whole life.
+void LaunchToMenu(benchmark::State& state, bool windowed, Launch launch = Launch::Menu) {
     if (windowed && std::getenv("DISPLAY") == nullptr) {
         state.SkipWithError("no DISPLAY: run through bench/run, which starts Xvfb");
         return;
@@ -37,8 +40,12 @@ void LaunchToMenu(benchmark::State& state, bool windowed, bool firstFrame = fals
     std::string command =
         std::string("'") + SPELLDASH_BINARY_DIR + "/spelldash' " +
         (windowed ? "--max-fps 0 " : "--headless ") + "--assets '" SPELLDASH_SOURCE_DIR "/assets' " +
-        (firstFrame ? std::string("--frames 1") : "--script '" + (folder / "menu.txt").string() + "'") +
+        (launch == Launch::FirstFrame ? std::string("--frames 1")
+                                      : "--script '" + (folder / "menu.txt").string() + "'") +
         " --data-dir '" + (folder / "data").string() + "' >/dev/null 2>&1";
+    if (launch == Launch::BareWindow) {
+        command = std::string("'") + SPELLDASH_BINARY_DIR + "/spelldash-barewindow' 1 >/dev/null 2>&1";
+    }
     int run = 0;
     for (auto _ : state) {
         // A first-time player every time.
@@ -66,9 +73,58 @@ void LaunchToMenuWindowed(benchmark::State& state) {
 BENCHMARK(LaunchToMenuWindowed)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void LaunchToFirstFrameWindowed(benchmark::State& state) {
-    LaunchToMenu(state, true, true);
+    LaunchToMenu(state, true, Launch::FirstFrame);
 }
 BENCHMARK(LaunchToFirstFrameWindowed)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The floor of a windowed launch: the same libraries, window and GL context drawing one frame, no game.
+void LaunchBareWindowToFirstFrame(benchmark::State& state) {
+    LaunchToMenu(state, true, Launch::BareWindow);
+}
+BENCHMARK(LaunchBareWindowToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The steps of a windowed start in this process, in milliseconds: the window, its GL context and the
+// render device (with the one shader it builds at once); the session's start (configuration,
+// vocabulary, templates, the boot scene); the first frame (the level's build and the shaders its
+// draws need, built on first use); the frames on to the menu taking taps. The time is the sum.
+void LaunchStepsWindowed(benchmark::State& state) {
+    if (std::getenv("DISPLAY") == nullptr) {
+        state.SkipWithError("no DISPLAY: run through bench/run, which starts Xvfb");
+        return;
+    }
+    double host = 0, session = 0, firstFrame = 0, toMenu = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        auto game = std::make_unique<bench::HeadlessGame>(3, 0.7f, bench::HeadlessGame::Setup{true, 0});
+        if (!game->Ok()) {
+            state.SkipWithError(game->Error.c_str());
+            return;
+        }
+        const auto started = std::chrono::steady_clock::now();
+        game->Frame();
+        const auto drawn = std::chrono::steady_clock::now();
+        if (!game->RunUntil([] { return bench::HeadlessGame::InState(game::State::Before); }, 600)) {
+            state.SkipWithError("the menu did not come up within 600 frames");
+            return;
+        }
+        const auto menu = std::chrono::steady_clock::now();
+        host += game->HostSeconds;
+        session += std::chrono::duration<double>(started - start).count() - game->HostSeconds;
+        firstFrame += std::chrono::duration<double>(drawn - started).count();
+        toMenu += std::chrono::duration<double>(menu - drawn).count();
+        state.PauseTiming();
+        game.reset();
+        state.ResumeTiming();
+    }
+    const auto ms = [&](double seconds) {
+        return benchmark::Counter(seconds * 1000.0 / double(state.iterations()));
+    };
+    state.counters["window_context_device_ms"] = ms(host);
+    state.counters["content_ms"] = ms(session);
+    state.counters["first_frame_ms"] = ms(firstFrame);
+    state.counters["frames_to_menu_ms"] = ms(toMenu);
+}
+BENCHMARK(LaunchStepsWindowed)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void SessionStartToMenu(benchmark::State& state) {
     for (auto _ : state) {

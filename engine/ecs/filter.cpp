@@ -1,6 +1,18 @@
 #include "engine/ecs/filter.h"
 
+#include <algorithm>
+
 namespace engine::ecs::detail {
+
+FilterData::FilterData(uint32_t worldSlot, std::vector<PoolBase*> included, std::vector<PoolBase*> excluded)
+    : WorldSlot(worldSlot), Included(std::move(included)), Excluded(std::move(excluded)) {
+    for (const PoolBase* pool : Included) {
+        if (!pool->IsTag) {
+            _orderPool = pool;
+            break;
+        }
+    }
+}
 
 Entity FilterData::EntityAt(int index) const {
     const FilterMember& m = Members[size_t(index)];
@@ -48,6 +60,11 @@ void FilterData::Insert(uint32_t id, uint32_t generation) {
         Members[_position[id]].Generation = generation;
         return;
     }
+    // Once a reordering is due, more strays change nothing: the key lookups are skipped.
+    if (!Members.empty() && _disordered * ReorderShare < Members.size() &&
+        OrderKey(id) < OrderKey(Members.back().Id)) {
+        ++_disordered;
+    }
     _position[id] = uint32_t(Members.size());
     Members.push_back({id, generation});
 }
@@ -59,10 +76,45 @@ void FilterData::Erase(uint32_t id) {
     // Swap with the last member: O(1); members keep their joining order only until a removal.
     const uint32_t at = _position[id];
     const FilterMember last = Members.back();
+    if (at + 1 != Members.size()) {
+        ++_disordered;
+    }
     Members[at] = last;
     _position[last.Id] = at;
     Members.pop_back();
     _position[id] = Npos;
+}
+
+void FilterData::Reorder() {
+    _disordered = 0;
+    // Keys are distinct (one slot per component, one id per entity) and, in a pool that keeps its
+    // pages dense, not many more than the members: one pass over a table indexed by key sorts them.
+    uint32_t maxKey = 0;
+    for (const FilterMember& m : Members) {
+        maxKey = std::max(maxKey, OrderKey(m.Id));
+    }
+    std::vector<FilterMember> ordered;
+    ordered.reserve(Members.size());
+    if (maxKey / 4 < Members.size()) {
+        std::vector<uint32_t> byKey(size_t(maxKey) + 1, Npos);
+        for (uint32_t i = 0; i < Members.size(); ++i) {
+            byKey[OrderKey(Members[i].Id)] = i;
+        }
+        for (uint32_t i : byKey) {
+            if (i != Npos) {
+                ordered.push_back(Members[i]);
+            }
+        }
+    } else {
+        ordered = Members;
+        std::sort(ordered.begin(), ordered.end(), [this](const FilterMember& a, const FilterMember& b) {
+            return OrderKey(a.Id) < OrderKey(b.Id);
+        });
+    }
+    Members = std::move(ordered);
+    for (uint32_t i = 0; i < Members.size(); ++i) {
+        _position[Members[i].Id] = i;
+    }
 }
 
 }  // namespace engine::ecs::detail

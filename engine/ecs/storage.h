@@ -76,6 +76,9 @@ public:
     PoolBase& operator=(const PoolBase&) = delete;
 
     bool Has(uint32_t id) const { return id < _sparse.size() && _sparse[id] != Npos; }
+    /// Where the entity's component lies among this pool's slots, or Npos when it has none. Every
+    /// component of a tag type shares slot 0.
+    uint32_t SlotOf(uint32_t id) const { return id < _sparse.size() ? _sparse[id] : Npos; }
     uint32_t Size() const { return _size; }
     /// The component of an entity that has one, type-erased (state dump).
     virtual const void* Raw(uint32_t id) const = 0;
@@ -170,10 +173,16 @@ struct FilterMember {
 
 /// The entities of one filter of a world, kept up to date as components come and go. While it is
 /// locked by walks, changes are queued and applied in order when the last walk ends.
+///
+/// Adding and removing members is O(1) and leaves them out of order (a removal moves the last
+/// member into the gap; a re-added entity joins at the end). A walk reads the members' components
+/// through their slots, so members in slot order read memory front to back, and a walk after heavy
+/// churn jumps about instead. When enough members have been put out of order, the next walk that
+/// starts with no other walk under way first puts them back in the slot order of the first
+/// included component that has data (entity order when all are tags).
 class FilterData {
 public:
-    FilterData(uint32_t worldSlot, std::vector<PoolBase*> included, std::vector<PoolBase*> excluded)
-        : WorldSlot(worldSlot), Included(std::move(included)), Excluded(std::move(excluded)) {}
+    FilterData(uint32_t worldSlot, std::vector<PoolBase*> included, std::vector<PoolBase*> excluded);
 
     /// Whether the entity has every included and none of the excluded components right now.
     bool Matches(uint32_t id) const {
@@ -195,7 +204,14 @@ public:
     /// Makes the entity not a member (no effect when it is none), now or when the walk ends.
     void Exclude(uint32_t id);
 
-    void Lock() { ++_locks; }
+    /// Starts a walk: puts the members back in order first when churn disordered them and no other
+    /// walk is under way.
+    void Lock() {
+        if (_locks == 0 && _disordered > 0 && _disordered * ReorderShare >= Members.size()) {
+            Reorder();
+        }
+        ++_locks;
+    }
     void Unlock();
     bool IsLocked() const { return _locks > 0; }
     bool HasQueuedChanges() const { return !_queued.empty(); }
@@ -215,11 +231,21 @@ private:
     };
     void Insert(uint32_t id, uint32_t generation);
     void Erase(uint32_t id);
+    /// The member's place in walk order: its slot in the ordering pool, or its id.
+    uint32_t OrderKey(uint32_t id) const { return _orderPool != nullptr ? _orderPool->SlotOf(id) : id; }
+    void Reorder();
+
+    /// Members are put back in order once one in this many of them has been put out of order: a
+    /// few strays cost a walk little, and the reordering's cost is spread over that many changes.
+    static constexpr size_t ReorderShare = 8;
 
     /// Entity id to index in Members, or Npos.
     std::vector<uint32_t> _position;
     std::vector<Change> _queued;
     int _locks = 0;
+    const PoolBase* _orderPool = nullptr;
+    /// Members put out of order since the last reordering.
+    size_t _disordered = 0;
 };
 
 }  // namespace engine::ecs::detail

@@ -61,7 +61,7 @@ const char* WhyNotAnEntry(std::string_view entry, bool allowSpaces) {
 }
 
 // FNV-1a, then a final mix so that both halves of the result are well spread: the high half picks the
-// slot, the low half is kept in the slot to skip most string compares.
+// slot, the low byte is kept in the slot to skip most string compares.
 uint64_t HashWord(std::string_view word) {
     uint64_t h = 14695981039346656037ull;
     for (char c : word) {
@@ -120,24 +120,19 @@ bool ReadWhole(const std::filesystem::path& file, std::string& text, std::string
 
 }  // namespace
 
-WordSet::WordSet(const std::vector<std::string>& words) {
-    size_t chars = 0;
-    for (const std::string& w : words) {
-        chars += w.size();
-    }
-    assert(chars < EmptySlot && words.size() < EmptySlot / 2 && "WordSet: word list too large");
-    _chars.reserve(chars);
+WordSet::WordSet(const std::vector<std::string>& words) : _words(&words) {
+    assert(words.size() <= MaxWords && "WordSet: word list too large");
     // A power of two at least twice the number of words keeps linear probes short.
     size_t capacity = 16;
     while (capacity < words.size() * 2) {
         capacity *= 2;
     }
-    _slots.resize(capacity);
+    _slots.resize(capacity, EmptySlot);
     // The table is megabytes and every insert lands somewhere random in it; hashing a batch ahead and
     // prefetching its slots hides most of the cache misses.
     constexpr size_t Batch = 16;
     uint64_t hashes[Batch];
-    for (size_t i = 0; i < words.size(); ++i) {
+    for (size_t i = 0; i < words.size() && i < MaxWords; ++i) {
         size_t b = i % Batch;
         if (b == 0) {
             for (size_t k = 0; k < Batch && i + k < words.size(); ++k) {
@@ -145,31 +140,30 @@ WordSet::WordSet(const std::vector<std::string>& words) {
                 Prefetch(&_slots[static_cast<size_t>(hashes[k] >> 32) & (capacity - 1)]);
             }
         }
-        const std::string& w = words[i];
         uint64_t hash = hashes[b];
-        const Slot* found = Find(w, hash);
-        if (found->Offset != EmptySlot) {
+        const Slot* found = Find(words[i], hash);
+        if (*found != EmptySlot) {
             continue;  // a duplicate
         }
-        Slot& slot = _slots[static_cast<size_t>(found - _slots.data())];
-        slot.Hash = static_cast<uint32_t>(hash);
-        slot.Offset = static_cast<uint32_t>(_chars.size());
-        slot.Length = static_cast<uint32_t>(w.size());
-        _chars += w;
+        _slots[static_cast<size_t>(found - _slots.data())] =
+            static_cast<Slot>((i + 1) << 8) | static_cast<Slot>(hash & 0xFF);
         ++_size;
     }
 }
 
 const WordSet::Slot* WordSet::Find(std::string_view word, uint64_t hash) const {
     size_t mask = _slots.size() - 1;
-    auto shortHash = static_cast<uint32_t>(hash);
+    const auto tag = static_cast<Slot>(hash & 0xFF);
+    const std::vector<std::string>& words = *_words;
     for (size_t i = static_cast<size_t>(hash >> 32) & mask;; i = (i + 1) & mask) {
         const Slot& slot = _slots[i];
-        if (slot.Offset == EmptySlot) {
+        if (slot == EmptySlot) {
             return &slot;
         }
-        if (slot.Hash == shortHash && slot.Length == word.size() &&
-            std::string_view(_chars).substr(slot.Offset, slot.Length) == word) {
+        // A list changed under the set (it is rebuilt at the next level set-up) answers no, never
+        // reads past its end.
+        const size_t index = (slot >> 8) - 1;
+        if ((slot & 0xFF) == tag && index < words.size() && words[index] == word) {
             return &slot;
         }
     }
@@ -179,7 +173,67 @@ bool WordSet::Contains(std::string_view word) const {
     if (_slots.empty()) {
         return false;
     }
-    return Find(word, HashWord(word))->Offset != EmptySlot;
+    return *Find(word, HashWord(word)) != EmptySlot;
+}
+
+VocabularyAsset::VocabularyAsset(const VocabularyAsset& other)
+    : engine::Object(other),
+      File(other.File),
+      Words(other.Words),
+      NamesFile(other.NamesFile),
+      Names(other.Names) {
+    if (other.HashSet) {
+        HashSet.emplace(*other.HashSet, Words);
+    }
+}
+
+VocabularyAsset& VocabularyAsset::operator=(const VocabularyAsset& other) {
+    if (this != &other) {
+        *this = VocabularyAsset(other);
+    }
+    return *this;
+}
+
+VocabularyAsset::VocabularyAsset(VocabularyAsset&& other) noexcept
+    : engine::Object(other),
+      File(std::move(other.File)),
+      Words(std::move(other.Words)),
+      NamesFile(std::move(other.NamesFile)),
+      Names(std::move(other.Names)) {
+    if (other.HashSet) {
+        HashSet.emplace(*other.HashSet, Words);
+        other.HashSet.reset();
+    }
+}
+
+VocabularyAsset& VocabularyAsset::operator=(VocabularyAsset&& other) noexcept {
+    if (this != &other) {
+        engine::Object::operator=(other);
+        File = std::move(other.File);
+        Words = std::move(other.Words);
+        NamesFile = std::move(other.NamesFile);
+        Names = std::move(other.Names);
+        HashSet.reset();
+        if (other.HashSet) {
+            HashSet.emplace(*other.HashSet, Words);
+            other.HashSet.reset();
+        }
+    }
+    return *this;
+}
+
+size_t VocabularyAsset::Bytes() const {
+    const auto listBytes = [](const std::vector<std::string>& list) {
+        size_t bytes = list.capacity() * sizeof(std::string);
+        for (const std::string& s : list) {
+            // Short words live inside the string itself.
+            if (s.capacity() > std::string().capacity()) {
+                bytes += s.capacity() + 1;
+            }
+        }
+        return bytes;
+    };
+    return listBytes(Words) + listBytes(Names) + (HashSet ? HashSet->Bytes() : 0);
 }
 
 bool VocabularyAsset::BuildHashSet() {

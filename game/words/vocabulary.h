@@ -14,30 +14,36 @@
 namespace game {
 
 /// The vocabulary's lookup set: a set of distinct words that answers "is this a word?" with one hash
-/// probe. It owns a copy of its words in one block, so building it for the whole shipped list takes a
-/// few milliseconds instead of one allocation per word.
+/// probe. It keeps no copy of the words: its 4-byte slots hold their places in the list it was built
+/// from, which must stay as it was for as long as the set answers (VocabularyAsset keeps the two
+/// together). Up to 16.7 million words.
 class WordSet {
 public:
     WordSet() = default;
     /// The distinct words of words; a word given twice is held once.
     explicit WordSet(const std::vector<std::string>& words);
+    /// A set answers from the list it was built on, so it cannot be built on a temporary one.
+    explicit WordSet(std::vector<std::string>&&) = delete;
+    /// The same set, answering from `words`: a copy of the list the other set was built on.
+    WordSet(const WordSet& other, const std::vector<std::string>& words) : WordSet(other) { _words = &words; }
 
     bool Contains(std::string_view word) const;
     /// Number of distinct words.
     size_t Size() const { return _size; }
     bool Empty() const { return _size == 0; }
+    /// Bytes the set holds beside the words themselves.
+    size_t Bytes() const { return _slots.capacity() * sizeof(Slot); }
 
 private:
-    struct Slot {
-        uint32_t Hash = 0;
-        uint32_t Offset = EmptySlot;
-        uint32_t Length = 0;
-    };
-    static constexpr uint32_t EmptySlot = UINT32_MAX;
+    /// A word's place in the list plus one, in the high 24 bits (0 for an empty slot), and 8 bits of
+    /// its hash, which spare nearly every string compare of a probe that passes another word.
+    using Slot = uint32_t;
+    static constexpr Slot EmptySlot = 0;
+    static constexpr size_t MaxWords = (size_t(1) << 24) - 1;
 
     const Slot* Find(std::string_view word, uint64_t hash) const;
 
-    std::string _chars;
+    const std::vector<std::string>* _words = nullptr;
     std::vector<Slot> _slots;
     size_t _size = 0;
 };
@@ -49,6 +55,14 @@ private:
 /// the letters the checkpoints offer.
 class VocabularyAsset : public engine::Object {
 public:
+    VocabularyAsset() = default;
+    // The lookup set answers from Words, so a copy's set answers from the copy's words.
+    VocabularyAsset(const VocabularyAsset& other);
+    VocabularyAsset& operator=(const VocabularyAsset& other);
+    VocabularyAsset(VocabularyAsset&& other) noexcept;
+    VocabularyAsset& operator=(VocabularyAsset&& other) noexcept;
+    ~VocabularyAsset() override = default;
+
     /// The word list file, one word a line (for the shipped game: assets/vocabulary/words.txt).
     std::filesystem::path File;
     /// The vocabulary in file order. The order matters to FindAnyWord.
@@ -66,6 +80,9 @@ public:
 
     /// Whether the lookup set holds the word. Needs the set built (BuildHashSet).
     bool Contains(std::string_view word) const;
+
+    /// Bytes held by the words, the names and the lookup set.
+    size_t Bytes() const;
 
     /// The first word of Words, in array order, that is at least minLength characters long and can be
     /// spelled from letters with each letter used at most once; none when no word fits. Logs

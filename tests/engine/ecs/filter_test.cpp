@@ -302,6 +302,60 @@ TEST(FilterWalk, StaysExactUnderRandomChurn) {
     }
 }
 
+// Churn leaves members in no particular order; the next walk reads them in the order their
+// components lie in memory again, each index still naming its own entity and components, and the
+// filter stays exact through later changes.
+TEST(FilterWalk, AfterChurnReadsComponentsFrontToBack) {
+    World world;
+    Filter<Inc<A, B>, Exc<X>> filter(world);
+    std::mt19937 rng(7);
+    std::vector<Entity> entities;
+    const auto make = [&] {
+        Entity e = world.NewEntity();
+        e.Get<A>().value = int(e.Id());
+        e.Get<B>().value = int(e.Id());
+        return e;
+    };
+    for (int i = 0; i < 300; ++i) {
+        entities.push_back(make());
+    }
+    for (int round = 0; round < 3; ++round) {
+        std::shuffle(entities.begin(), entities.end(), rng);
+        for (size_t i = 0; i < 100; ++i) {
+            entities[i].Destroy();
+            entities[i] = make();
+        }
+    }
+    std::shuffle(entities.begin(), entities.end(), rng);
+    for (size_t i = 0; i < 150; ++i) {
+        entities[i].Get<X>();
+    }
+    for (size_t i = 0; i < 150; ++i) {
+        entities[i].Del<X>();
+    }
+
+    std::vector<const A*> read;
+    for (int i : filter.Walk()) {
+        const Entity e = filter.EntityAt(i);
+        EXPECT_EQ(filter.Get1(i).value, int(e.Id()));
+        EXPECT_EQ(filter.Get2(i).value, int(e.Id()));
+        read.push_back(&filter.Get1(i));
+    }
+    ASSERT_EQ(read.size(), 300u);
+    // 300 small components share one page of their pool.
+    EXPECT_TRUE(std::is_sorted(read.begin(), read.end()));
+
+    std::set<uint32_t> expected;
+    for (size_t i = 0; i < entities.size(); ++i) {
+        if (i % 4 == 0) {
+            entities[i].Del<B>();
+        } else {
+            expected.insert(entities[i].Id());
+        }
+    }
+    EXPECT_EQ(IdsOf(filter), expected);
+}
+
 using FilterDeathTest = ::testing::Test;
 
 TEST(FilterDeathTest, MisuseStopsWithAMessage) {

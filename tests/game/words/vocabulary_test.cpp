@@ -181,8 +181,28 @@ TEST(Vocabulary, LookupSetHoldsEveryWordOfALargeListAndNothingElse) {
     for (const char* absent : {"abcd", "zzzz", "A", "a ", "`", "{{", "aaaaaaaaaaaaaaaaaaaaaaaaa"}) {
         EXPECT_FALSE(set.Contains(absent)) << absent;
     }
-    EXPECT_FALSE(game::WordSet(std::vector<std::string>{"cat"}).Contains(""));
+    const std::vector<std::string> cat = {"cat"};
+    EXPECT_FALSE(game::WordSet(cat).Contains(""));
     EXPECT_FALSE(game::WordSet().Contains("cat"));
+}
+
+// The lookup set answers from its vocabulary's own words, so a copy, or a vocabulary moved into a
+// new place, keeps answering after the original is gone.
+TEST(Vocabulary, CopiedOrMovedVocabularyKeepsAnsweringAfterTheOriginalIsGone) {
+    auto original = std::make_unique<VocabularyAsset>(Vocabulary({"cat", "dog", "cat"}));
+    original->BuildHashSet();
+    VocabularyAsset copy = *original;
+    VocabularyAsset assigned;
+    assigned = *original;
+    VocabularyAsset moved = std::move(*original);
+    original.reset();
+    for (VocabularyAsset* v : {&copy, &assigned, &moved}) {
+        EXPECT_TRUE(v->Contains("cat"));
+        EXPECT_TRUE(v->Contains("dog"));
+        EXPECT_FALSE(v->Contains("cow"));
+        // The list still holds a word twice, so the next level set-up still builds a new set.
+        EXPECT_TRUE(v->BuildHashSet());
+    }
 }
 
 TEST(VocabularyDeathTest, ContainsBeforeTheSetIsBuiltIsAProgrammerError) {
