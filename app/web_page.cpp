@@ -6,6 +6,7 @@
 #include <emscripten.h>
 
 #include "engine/core/services.h"
+#include "engine/input/input.h"
 #include "engine/settings/settings.h"
 #include "game/core/game_data.h"
 #include "game/core/state_dump.h"
@@ -47,9 +48,11 @@ EMSCRIPTEN_KEEPALIVE const char* spelldash_state_json() {
     return text.c_str();
 }
 
-/// The page went out of view (another tab, the home screen, a locked phone): anything not yet saved
-/// is written now, since the browser may end the page without another frame.
+/// The page went out of view (another tab, the home screen, a locked phone): the race pauses and
+/// anything not yet saved is written now, since the browser may end the page without another frame.
 EMSCRIPTEN_KEEPALIVE void spelldash_page_hidden() {
+    // As when a desktop window loses the focus: a race in progress pauses.
+    engine::Input::InjectFocusLost();
     if (engine::Settings::IsOpen()) {
         engine::Settings::FlushIfDirty();
     }

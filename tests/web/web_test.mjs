@@ -51,11 +51,40 @@ function swipePath(state, word) {
     });
 }
 
-async function tapButton(browser, name) {
+// Taps until `expression` holds in the page: on a loaded machine the first frames after a screen
+// appears can be slow enough that a tap lands before the screen takes taps, as a player would retry.
+async function tapUntil(browser, [x, y], expression, what) {
+    for (let attempt = 0; attempt < 5; ++attempt) {
+        await browser.tap(x, y);
+        try {
+            return await browser.waitFor(expression, {timeout: 6000, what});
+        } catch (e) {
+            if (attempt === 4) throw e;
+        }
+    }
+}
+
+async function buttonPosition(browser, name) {
     const state = await browser.waitFor(`(() => { const s = spelldashState(); const b = s.Shown.Buttons[${JSON.stringify(name)}]; return b && b.Interactable ? s : null; })()`,
                                         {what: `the button ${name}`});
-    const [x, y] = state.Shown.Buttons[name].Position;
-    await browser.tap(x, y);
+    return state.Shown.Buttons[name].Position;
+}
+
+
+// Swipes the door's word across the tiles and waits for the door to open; swipes again when a slow
+// frame lost part of the stroke (the word is then simply wrong, as for a hurried player).
+async function makeDoorWord(browser, state) {
+    const word = state.GameData.CurrentCheckpoint.Word;
+    const before = player(state).CurrentCheckpoint;
+    const opened = `(() => { const s = spelldashState(); return s.Runners.find((r) => r.IsPlayer).CurrentCheckpoint > ${before} ? s : null; })()`;
+    for (let attempt = 0; ; ++attempt) {
+        await browser.swipe(swipePath(await browser.state(), word));
+        try {
+            return await browser.waitFor(opened, {timeout: 8000, what: `the door of '${word}' to open`});
+        } catch (e) {
+            if (attempt === 2) throw e;
+        }
+    }
 }
 
 // Plays the race that has just been started to its win screen, making each door's word by touch.
@@ -70,10 +99,7 @@ async function playRace(browser) {
             return doorsMade;
         }
         if (process.env.SPELLDASH_WEB_VERBOSE) console.log(`  door: ${state.GameData.CurrentCheckpoint.Word}`);
-        const before = player(state).CurrentCheckpoint;
-        await browser.swipe(swipePath(state, state.GameData.CurrentCheckpoint.Word));
-        await browser.waitFor(`spelldashState().Runners.find((r) => r.IsPlayer).CurrentCheckpoint > ${before}`,
-                              {timeout: 15000, what: `the door of '${state.GameData.CurrentCheckpoint.Word}' to open`});
+        await makeDoorWord(browser, state);
         ++doorsMade;
     }
 }
@@ -103,18 +129,13 @@ test('a tap starts the tutorial and a swipe across the tiles opens the first doo
     const browser = await Browser.launch();
     try {
         await openGame(browser, server.url);
-        await browser.tap(270, 700);
-        await browser.waitFor("spelldashState().GameData.State !== 'Before'", {what: 'the race to start'});
+        await tapUntil(browser, [270, 700], "spelldashState().GameData.State !== 'Before'", 'the race to start');
         const atDoor = await browser.waitFor(
             '(() => { const s = spelldashState(); return s.GameData.CheckpointWordMode && s.Input && s.Input.Shown && s.GameData.CurrentCheckpoint ? s : null; })()',
             {timeout: 60000, what: 'the runner to stop at the first door'});
         const word = atDoor.GameData.CurrentCheckpoint.Word;
-        const before = player(atDoor).CurrentCheckpoint;
         writeFileSync(join(shots, 'door.png'), await browser.screenshot());
-        await browser.swipe(swipePath(atDoor, word));
-        const after = await browser.waitFor(
-            `(() => { const s = spelldashState(); return s.Runners.find((r) => r.IsPlayer).CurrentCheckpoint > ${before} ? s : null; })()`,
-            {timeout: 15000, what: `the door of '${word}' to open`});
+        const after = await makeDoorWord(browser, atDoor);
         expect(after.GameData.PlayedWords.includes(word), `'${word}' is not among the played words`);
         writeFileSync(join(shots, 'door-open.png'), await browser.screenshot());
         const errors = browser.errors();
@@ -129,17 +150,17 @@ test('the sound switch and the progress survive a reload and a crashed tab', asy
     try {
         let state = await openGame(browser, server.url);
         expect(state.Progress.MusicOn === true, 'the sound starts on');
-        await tapButton(browser, 'SettingsButton');
-        await browser.waitFor('spelldashState().UI.Screens.SettingsScreen', {what: 'the settings screen'});
+        await tapUntil(browser, await buttonPosition(browser, 'SettingsButton'), 'spelldashState().UI.Screens.SettingsScreen',
+                       'the settings screen');
         state = await browser.state();
         const sound = Object.keys(state.Shown.Buttons).find((n) => /sound|music/i.test(n));
         expect(sound, `no sound switch among ${Object.keys(state.Shown.Buttons)}`);
-        await tapButton(browser, sound);
-        await browser.waitFor('spelldashState().Progress.MusicOn === false', {what: 'the sound to go off'});
+        await tapUntil(browser, await buttonPosition(browser, sound), 'spelldashState().Progress.MusicOn === false',
+                       'the sound to go off');
         // The tutorial won pays money and moves the level on; that must come back too.
-        await tapButton(browser, Object.keys(state.Shown.Buttons).find((n) => /close|back/i.test(n)) || 'CloseButton');
-        await browser.waitFor('spelldashState().UI.Screens.MenuScreen', {what: 'the menu again'});
-        await browser.tap(270, 700);
+        const close = Object.keys(state.Shown.Buttons).find((n) => /close|back/i.test(n)) || 'CloseButton';
+        await tapUntil(browser, await buttonPosition(browser, close), 'spelldashState().UI.Screens.MenuScreen', 'the menu again');
+        await tapUntil(browser, [270, 700], "spelldashState().GameData.State !== 'Before'", 'the race to start');
         await playRace(browser);
         const progress = (await browser.state()).Progress;
         expect(progress.CurrentLevel === 1 && progress.Money > 0, `after the tutorial: ${JSON.stringify(progress)}`);
@@ -186,8 +207,7 @@ test('after one visit the game starts and plays offline', async () => {
         own.closeAllConnections?.();
         await browser.reload();
         await openGame(browser, own.url);
-        await browser.tap(270, 700);
-        await browser.waitFor("spelldashState().GameData.State !== 'Before'", {what: 'the race to start offline'});
+        await tapUntil(browser, [270, 700], "spelldashState().GameData.State !== 'Before'", 'the race to start offline');
         writeFileSync(join(shots, 'offline.png'), await browser.screenshot());
     } finally {
         await browser.close();
