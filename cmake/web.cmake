@@ -47,6 +47,11 @@ add_library(spelldash_web_gl INTERFACE)
 set(SPELLDASH_GL spelldash_web_gl)
 add_library(Threads::Threads INTERFACE IMPORTED)
 
+# Optimised for size: every byte is downloaded, and the game runs no slower for it (a headless race
+# under node takes the same time at -Os as at -O3; the frame's cost is in the drawing).
+set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
+
 # Exceptions (the JSON reader and the script reader throw) and tail calls (the routines' awaiters
 # hand over to the next routine without growing the stack) for every file.
 add_compile_options(-fexceptions -mtail-call)

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Synthesises the game's sound effects into assets/sounds/ (16-bit, 44.1 kHz, mono WAV).
+"""Synthesises the game's sound effects into assets/sounds/ (16-bit, 22.05 kHz, mono WAV).
 
 Run by hand when a sound changes; the build never runs it. Standard library only. The output is the
 same on every run (the noise has a fixed seed), so the committed files only change when this does.
@@ -15,7 +15,9 @@ import struct
 import sys
 import wave
 
-RATE = 44100
+# 22.05 kHz carries every partial these effects have (the highest is near 4.2 kHz, its overtones
+# under 11 kHz) at half the bytes: the browser build downloads every clip.
+RATE = 22050
 PEAK_DBFS = -3.0
 
 
