@@ -47,10 +47,12 @@ add_library(spelldash_web_gl INTERFACE)
 set(SPELLDASH_GL spelldash_web_gl)
 add_library(Threads::Threads INTERFACE IMPORTED)
 
-# Optimised for size: every byte is downloaded, and the game runs no slower for it (a headless race
-# under node takes the same time at -Os as at -O3; the frame's cost is in the drawing).
-set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG")
-set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
+# -O2: every byte is downloaded, and -O2 is smaller than the default -O3 at the same speed (a headless
+# race under node takes the same time). Not -Os: this clang (14) miscompiles the game at -Os for
+# WebAssembly (a store out of bounds in the entity store when a state event is destroyed, seen under
+# SAFE_HEAP; the same sources are clean at -O2 and under the sanitizers on the desktop).
+set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 
 # Exceptions (the JSON reader and the script reader throw) and tail calls (the routines' awaiters
 # hand over to the next routine without growing the stack) for every file.
