@@ -84,6 +84,8 @@ private:
     engine::Routine HoldVerdict();
     engine::Routine HideWordSlots(int id);
     void RefreshLevelLabel();
+    void LiftAboveBanner();
+    void FitFoundWords();
     void OnShuffle();
 
     bool _paused = false;

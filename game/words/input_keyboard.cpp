@@ -226,7 +226,13 @@ void InputKeyboardWordSystem::Inject(engine::ecs::Injector& in) {
 void InputKeyboardWordSystem::Run() {
     auto keyboardRef = engine::RefCast<InputKeyboard>(_gameData->InputCircle);
     InputKeyboard* keyboard = keyboardRef.Get();
-    if (keyboard == nullptr || !keyboard->IsShown() || IsGamePaused()) {
+    if (keyboard == nullptr || !keyboard->IsShown()) {
+        return;
+    }
+    if (keyboard->Camera) {
+        KeepAboveBanner(_ui, *keyboard->Camera);
+    }
+    if (IsGamePaused()) {
         return;
     }
 
