@@ -201,10 +201,15 @@ std::shared_ptr<engine::Sprite> SwitchSprite(bool on) {
 
 /// A settings row: icon, caption and the switch at the right.
 game::SwitchToggle& SwitchRow(GameObject& panel, const std::string& name, float y, const std::string& icon,
-                              const std::string& caption) {
+                              const std::string& caption, engine::Image** iconImage = nullptr) {
     GameObject& row = Placed(panel, name + "Row", vec2(0.5f, 0.0f), vec2(740.0f, 170.0f), vec2(0.0f, y));
-    Fill(row, RowColor, 50.0f, false, false);
-    Icon(row, "Icon", icon, vec2(0.0f, 0.5f), vec2(110.0f), vec2(95.0f, 0.0f));
+    // The whole row catches the tap and flips its switch.
+    Fill(row, RowColor, 50.0f, false, true);
+    auto& rowClick = row.AddComponent<game::SwitchRow>();
+    engine::Image& rowIcon = Icon(row, "Icon", icon, vec2(0.0f, 0.5f), vec2(110.0f), vec2(95.0f, 0.0f));
+    if (iconImage != nullptr) {
+        *iconImage = &rowIcon;
+    }
     auto& label = Text(
         Placed(row, "Caption", vec2(0.0f, 0.5f), vec2(360.0f, 120.0f), vec2(170.0f, 0.0f), vec2(0.0f, 0.5f)),
         caption, 64.0f, Ink);
@@ -219,6 +224,7 @@ game::SwitchToggle& SwitchRow(GameObject& panel, const std::string& name, float 
     toggle.Disabled = SwitchSprite(false);
     toggle.Icon = &icons;
     icons.Sprite = toggle.Disabled;
+    rowClick.Toggle = &toggle;
     return toggle;
 }
 
@@ -292,7 +298,9 @@ game::SettingsScreen& BuildSettings(GameObject& root) {
     GameObject& panel = CenterPanel(screen, vec2(860.0f, 820.0f));
     Ribbon(panel, "Settings", Blue);
     settings.InvertToggle = &SwitchRow(panel, "InvertToggle", 210.0f, "keyboard", "Keyboard");
-    settings.SoundsToggle = &SwitchRow(panel, "SoundsToggle", 410.0f, "sound_on", "Sound");
+    engine::Image* soundIcon = nullptr;
+    settings.SoundsToggle = &SwitchRow(panel, "SoundsToggle", 410.0f, "sound_on", "Sound", &soundIcon);
+    settings.SoundIcon = soundIcon;
     ButtonLook back;
     back.Color = Orange;
     settings.BackButton = &Button(panel, "BackButton", vec2(0.5f, 1.0f), vec2(460.0f, 150.0f),
@@ -404,17 +412,29 @@ game::WinScreen& BuildWin(GameObject& root) {
     GameObject& panel = CenterPanel(screen, vec2(880.0f, 940.0f));
     Ribbon(panel, "Finish!", Orange);
 
-    Icon(panel, "Trophy", "trophy", vec2(0.5f, 0.0f), vec2(190.0f), vec2(0.0f, 200.0f))
+    Icon(panel, "Trophy", "trophy", vec2(0.5f, 0.0f), vec2(150.0f), vec2(0.0f, 180.0f))
         .GetGameObject()
         .AddComponent<game::Pulse>()
         .Amount = 0.08f;
     win.PlaceNumber =
-        &Text(Placed(panel, "PlaceNumber", vec2(0.5f, 0.0f), vec2(800.0f, 130.0f), vec2(0.0f, 360.0f)),
+        &Text(Placed(panel, "PlaceNumber", vec2(0.5f, 0.0f), vec2(800.0f, 130.0f), vec2(0.0f, 320.0f)),
               "1st place", 110.0f, Ink);
     GameObject& awardPlate =
-        Placed(panel, "AwardPlate", vec2(0.5f, 0.0f), vec2(640.0f, 120.0f), vec2(0.0f, 480.0f));
+        Placed(panel, "AwardPlate", vec2(0.5f, 0.0f), vec2(640.0f, 120.0f), vec2(0.0f, 440.0f));
     Fill(awardPlate, RowColor, 60.0f, false, false);
     win.Award = &Text(Stretched(awardPlate, "Award"), "Award: 0<sprite=0>", 66.0f, Ink);
+    win.AwardSplit =
+        &Text(Placed(panel, "AwardSplit", vec2(0.5f, 0.0f), vec2(800.0f, 56.0f), vec2(0.0f, 530.0f)), "",
+              44.0f, SoftInk);
+    win.MoneyTotal =
+        &Text(Placed(panel, "MoneyTotal", vec2(0.5f, 0.0f), vec2(800.0f, 50.0f), vec2(0.0f, 582.0f)), "",
+              46.0f, Ink);
+    // A word to the player over the buttons ("No video right now").
+    GameObject& notice = Placed(panel, "Notice", vec2(0.5f, 0.0f), vec2(700.0f, 80.0f), vec2(0.0f, 120.0f));
+    notice.SetActive(false);
+    Fill(notice, vec4(0.08f, 0.12f, 0.3f, 0.85f), 40.0f, false, false);
+    win.Notice = &Text(Stretched(notice, "Text"), "", 48.0f, White, 0.3f);
+    win.NoticePlate = &notice;
 
     ButtonLook x3;
     x3.Color = Green;
