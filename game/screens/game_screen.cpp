@@ -93,9 +93,24 @@ void GameScreen::Show(bool state) {
     if (state) {
         RefreshLevelLabel();
     }
-    if (auto* gameData = engine::Services::Get<GameData>(); gameData != nullptr && gameData->Standings) {
-        gameData->Standings->GetGameObject().SetActive(state && !IsTutorial() &&
+    SyncRaceWidgets();
+}
+
+void GameScreen::SyncRaceWidgets() {
+    auto* gameData = engine::Services::Get<GameData>();
+    if (gameData == nullptr) {
+        return;
+    }
+    // The standings bar shows only while the race runs between doors: not on the menu or the side
+    // screens, not while the bots join and the countdown runs, not at a door, not behind the pause.
+    if (gameData->Standings) {
+        const bool racing = IsShown() && gameData->State == State::Run;
+        gameData->Standings->GetGameObject().SetActive(racing && !_paused && !IsTutorial() &&
                                                        !gameData->CheckpointWordMode);
+    }
+    if (ShuffleButton) {
+        const IInputUI* input = gameData->InputCircle.Get();
+        ShuffleButton->GetGameObject().SetActive(IsShown() && input != nullptr && input->IsShown());
     }
 }
 
@@ -106,6 +121,7 @@ void GameScreen::RefreshLevelLabel() {
 }
 
 void GameScreen::Update() {
+    SyncRaceWidgets();
     LiftAboveBanner();
     FitFoundWords();
     bool toggle = false;
