@@ -12,11 +12,14 @@
 #include "engine/ecs/world.h"
 #include "engine/input/input.h"
 #include "engine/platform/display.h"
+#include "engine/render/camera.h"
+#include "engine/render/renderers.h"
 #include "engine/scene/game_object.h"
 #include "engine/settings/settings.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui.h"
+#include "game/core/camera_container.h"
 #include "game/core/game_data.h"
 #include "game/core/helper.h"
 #include "game/core/scene_data.h"
@@ -24,6 +27,7 @@
 #include "game/race/standings.h"
 #include "game/screens/ui.h"
 #include "game/screens/ui_sounds.h"
+#include "game/words/checkpoints.h"
 #include "game/words/input_ui.h"
 
 namespace game {
@@ -50,8 +54,8 @@ constexpr size_t FoundWordsKept = 12;
 
 const glm::vec4 ChipColor{0.08f, 0.12f, 0.3f, 0.62f};
 const glm::vec4 LitChipColor{1.0f, 0.62f, 0.18f, 0.95f};
-const glm::vec4 SlotColor{1.0f, 1.0f, 1.0f, 0.85f};
-const glm::vec4 SlotInk{0.16f, 0.2f, 0.38f, 1.0f};
+const glm::vec4 SlotColor{0.08f, 0.12f, 0.3f, 0.78f};
+const glm::vec4 SlotInk{1.0f, 1.0f, 1.0f, 1.0f};
 
 engine::Label* ChipLabel(engine::Transform& chip) {
     return chip.GetGameObject().GetComponentInChildren<engine::Label>(true);
@@ -123,6 +127,7 @@ void GameScreen::RefreshLevelLabel() {
 void GameScreen::Update() {
     SyncRaceWidgets();
     LiftAboveBanner();
+    PlaceWordSlots();
     FitFoundWords();
     bool toggle = false;
     for (const engine::KeyEvent& key : engine::Input::Keys()) {
@@ -165,6 +170,30 @@ void GameScreen::LiftAboveBanner() {
             rect->AnchoredPosition.y = -ShuffleBottomMargin - lift;
         }
     }
+}
+
+void GameScreen::PlaceWordSlots() {
+    auto* gameData = engine::Services::Get<GameData>();
+    if (!WordSlots || !WordSlots->ActiveSelf() || gameData == nullptr || !gameData->Camera ||
+        !gameData->Camera->Data) {
+        return;
+    }
+    const CheckPoint* checkpoint = gameData->CurrentCheckpoint.Get();
+    if (checkpoint == nullptr || !checkpoint->Image) {
+        return;
+    }
+    // The slots hang just under the door's picture wherever the view puts it.
+    const engine::SpriteRenderer& picture = *checkpoint->Image;
+    const engine::Transform& at = picture.GetTransform();
+    const glm::vec3 bottom = at.Position() - at.Up() * (0.5f * picture.Size.y * at.LossyScale().y);
+    const glm::vec3 screen = gameData->Camera->Data->WorldToScreenPoint(bottom);
+    const glm::ivec2 window = engine::Display::Size();
+    const float canvasUnit = static_cast<float>(std::min(window.x, window.y)) / 1080.0f;
+    auto* rect = WordSlots->GetComponent<engine::RectTransform>();
+    if (rect == nullptr || canvasUnit <= 0.0f || screen.z <= 0.0f) {
+        return;
+    }
+    rect->AnchoredPosition.y = screen.y / canvasUnit + 0.5f * rect->SizeDelta.y + 12.0f;
 }
 
 void GameScreen::FitFoundWords() {

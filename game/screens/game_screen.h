@@ -89,6 +89,7 @@ private:
     /// The standings bar and the shuffle button follow the race: see the .cpp.
     void SyncRaceWidgets();
     void FitFoundWords();
+    void PlaceWordSlots();
     void OnShuffle();
 
     bool _paused = false;
