@@ -254,11 +254,11 @@ game::MenuScreen& BuildMenu(GameObject& root) {
     auto& menu = screen.AddComponent<game::MenuScreen>();
 
     // The title hangs from a share of the height: under the corner buttons on a phone, high on a desktop.
-    GameObject& title = Placed(screen, "Title", vec2(0.5f, 0.22f), vec2(700.0f, 200.0f));
+    GameObject& title = Placed(screen, "Title", vec2(0.5f, 0.22f), vec2(660.0f, 150.0f));
     title.AddComponent<game::Pulse>().Amount = 0.025f;
     auto& titleLabel = Text(title, "Spelldash", 132.0f, Gold, 0.5f);
     titleLabel.OutlineColor = {0.55f, 0.2f, 0.05f, 1.0f};
-    Text(Placed(screen, "Tagline", vec2(0.5f, 0.22f), vec2(700.0f, 80.0f), vec2(0.0f, 110.0f)),
+    Text(Placed(screen, "Tagline", vec2(0.5f, 0.22f), vec2(700.0f, 76.0f), vec2(0.0f, 115.0f)),
          "Make words. Win the race!", 48.0f, White, 0.4f);
     GameObject& level =
         Placed(screen, "LevelLabel", vec2(0.5f, 0.22f), vec2(420.0f, 100.0f), vec2(0.0f, 215.0f));
@@ -417,7 +417,7 @@ game::WinScreen& BuildWin(GameObject& root) {
         .AddComponent<game::Pulse>()
         .Amount = 0.08f;
     win.PlaceNumber =
-        &Text(Placed(panel, "PlaceNumber", vec2(0.5f, 0.0f), vec2(800.0f, 130.0f), vec2(0.0f, 320.0f)),
+        &Text(Placed(panel, "PlaceNumber", vec2(0.5f, 0.0f), vec2(800.0f, 120.0f), vec2(0.0f, 318.0f)),
               "1st place", 110.0f, Ink);
     GameObject& awardPlate =
         Placed(panel, "AwardPlate", vec2(0.5f, 0.0f), vec2(640.0f, 120.0f), vec2(0.0f, 440.0f));
