@@ -233,7 +233,7 @@ game::SwitchToggle& SwitchRow(GameObject& panel, const std::string& name, float 
 /// A start hint near the bottom: a pointing hand over a pulsing text.
 GameObject& StartHint(GameObject& screen, const std::string& name, const std::string& text, bool active) {
     GameObject& hint =
-        Placed(screen, name, vec2(0.5f, 1.0f), vec2(1000.0f, 330.0f), vec2(0.0f, -300.0f), vec2(0.5f, 1.0f));
+        Placed(screen, name, vec2(0.5f, 1.0f), vec2(1000.0f, 330.0f), vec2(0.0f, -200.0f), vec2(0.5f, 1.0f));
     hint.SetActive(active);
     hint.AddComponent<game::Pulse>();
     // The ring the finger leaves, under the hand.
@@ -243,6 +243,8 @@ GameObject& StartHint(GameObject& screen, const std::string& name, const std::st
     auto& invite = hint.AddComponent<game::TapInvite>();
     invite.Hand = &hand.GetTransform();
     invite.Ring = &ringImage;
+    // On a wide window the hand points at the text from its left, clear of the runner above it.
+    invite.WideHandPosition = vec2(-420.0f, 250.0f);
     auto& label = Text(Placed(hint, "Text", vec2(0.5f, 1.0f), vec2(1000.0f, 170.0f), vec2(0.0f, -85.0f)),
                        text, 82.0f, White, 0.45f);
     label.LineSpacing = 0.95f;
@@ -260,10 +262,11 @@ game::MenuScreen& BuildMenu(GameObject& root) {
     titleLabel.OutlineColor = {0.55f, 0.2f, 0.05f, 1.0f};
     Text(Placed(screen, "Tagline", vec2(0.5f, 0.22f), vec2(700.0f, 76.0f), vec2(0.0f, 115.0f)),
          "Make words. Win the race!", 48.0f, White, 0.4f);
+    // The level's name under the money, clear of the title and of the runner in any window shape.
     GameObject& level =
-        Placed(screen, "LevelLabel", vec2(0.5f, 0.22f), vec2(420.0f, 100.0f), vec2(0.0f, 215.0f));
-    Fill(level, vec4(0.08f, 0.12f, 0.3f, 0.6f), 50.0f, false, false);
-    menu.LevelLabel = &Text(Stretched(level, "Text"), "Level 1", 60.0f, White, 0.35f);
+        Placed(screen, "LevelLabel", vec2(0.0f), vec2(330.0f, 90.0f), vec2(40.0f, 190.0f), vec2(0.0f));
+    Fill(level, vec4(0.08f, 0.12f, 0.3f, 0.6f), 45.0f, false, false);
+    menu.LevelLabel = &Text(Stretched(level, "Text"), "Level 1", 56.0f, White, 0.35f);
 
     GameObject& money =
         Placed(screen, "Money", vec2(0.0f), vec2(330.0f, 110.0f), vec2(40.0f, 60.0f), vec2(0.0f));
