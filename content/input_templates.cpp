@@ -1,6 +1,9 @@
 #include "content/input_templates.h"
 
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -10,6 +13,7 @@
 #include "engine/render/renderers.h"
 #include "engine/render/shapes.h"
 #include "engine/render/sprite.h"
+#include "engine/render/texture.h"
 #include "engine/scene/game_object.h"
 #include "game/core/helper.h"
 #include "game/race/decorations.h"
@@ -27,7 +31,7 @@ namespace {
 
 const glm::vec3 InputPlace{0.0f, -200.0f, 0.0f};
 
-const glm::vec4 PanelColor{1.0f, 1.0f, 1.0f, 0.88f};
+const glm::vec4 PanelColor{1.0f, 1.0f, 1.0f, 0.78f};
 const glm::vec4 TargetFrameColor{1.0f, 0.80f, 0.22f, 1.0f};
 const glm::vec4 TileColor{0.98f, 0.96f, 0.92f, 1.0f};
 const glm::vec4 TileSelectedColor{1.0f, 0.60f, 0.18f, 1.0f};
@@ -44,6 +48,8 @@ constexpr float RingCenterY = -2.05f;
 constexpr float RingRadius = 1.55f;
 constexpr float TileDiameter = 1.05f;
 constexpr float RingPanelRadius = 2.3f;
+// The clear middle of the ring's panel, inside the tiles (whose inner edges are at 1.025).
+constexpr float RingHoleRadius = 0.85f;
 constexpr float WordLabelY = 0.75f;
 
 // Keyboard: slots 0.85 wide, so six tiles (5.1) fit the narrowest portrait view.
@@ -81,6 +87,29 @@ engine::SpriteRenderer& Sprite(engine::GameObject& object, const std::shared_ptr
     sprite.Color = color;
     sprite.SortingOrder = order;
     return sprite;
+}
+
+/// A white ring, clear inside `inner` (a share of the outer radius), with soft edges: the letter circle's
+/// panel leaves the runner in its middle in view.
+const std::shared_ptr<engine::Texture>& RingTexture(float inner) {
+    static std::map<float, std::shared_ptr<engine::Texture>> made;
+    auto& texture = made[inner];
+    if (!texture) {
+        constexpr int N = 256;
+        std::vector<uint8_t> px(static_cast<size_t>(N * N * 4), 255);
+        const float r = N * 0.5f;
+        for (int y = 0; y < N; ++y) {
+            for (int x = 0; x < N; ++x) {
+                const float d = glm::length(glm::vec2(x + 0.5f - r, y + 0.5f - r));
+                const float outside = std::clamp(d - (r - 1.0f) + 0.5f, 0.0f, 1.0f);
+                const float hole = std::clamp(inner * r - d + 0.5f, 0.0f, 1.0f);
+                px[static_cast<size_t>((y * N + x) * 4 + 3)] =
+                    static_cast<uint8_t>(255.0f * (1.0f - outside) * (1.0f - hole));
+            }
+        }
+        texture = engine::Texture::FromPixels(N, N, std::move(px));
+    }
+    return texture;
 }
 
 engine::TextMesh& Text(engine::GameObject& object, float size, glm::vec4 color, int order) {
@@ -137,11 +166,14 @@ void BuildInputCircle(engine::GameObject& root) {
 
     const glm::vec3 center{0.0f, RingCenterY, 0.0f};
     engine::GameObject& frame = Child(root, "TargetWordLayout", center, false);
-    Sprite(frame, engine::Shapes::Disc(), glm::vec2(2.0f * RingPanelRadius + 0.3f), TargetFrameColor,
-           TargetFrame);
+    // Both the frame and the panel are rings: the runner stays in view in the middle of the circle.
+    const float frameDiameter = 2.0f * RingPanelRadius + 0.3f;
+    Sprite(frame, RingTexture(2.0f * RingHoleRadius / frameDiameter), glm::vec2(frameDiameter),
+           TargetFrameColor, TargetFrame);
     circle.TargetWordLayout = &frame;
     engine::GameObject& panel = Child(root, "Panel", center);
-    Sprite(panel, engine::Shapes::Disc(), glm::vec2(2.0f * RingPanelRadius), PanelColor, Panel);
+    Sprite(panel, RingTexture(RingHoleRadius / RingPanelRadius), glm::vec2(2.0f * RingPanelRadius),
+           PanelColor, Panel);
 
     engine::GameObject& line = Child(root, "Line");
     auto& swipe = line.AddComponent<engine::LineRenderer>();

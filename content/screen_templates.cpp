@@ -201,10 +201,15 @@ std::shared_ptr<engine::Sprite> SwitchSprite(bool on) {
 
 /// A settings row: icon, caption and the switch at the right.
 game::SwitchToggle& SwitchRow(GameObject& panel, const std::string& name, float y, const std::string& icon,
-                              const std::string& caption) {
+                              const std::string& caption, engine::Image** iconImage = nullptr) {
     GameObject& row = Placed(panel, name + "Row", vec2(0.5f, 0.0f), vec2(740.0f, 170.0f), vec2(0.0f, y));
-    Fill(row, RowColor, 50.0f, false, false);
-    Icon(row, "Icon", icon, vec2(0.0f, 0.5f), vec2(110.0f), vec2(95.0f, 0.0f));
+    // The whole row catches the tap and flips its switch.
+    Fill(row, RowColor, 50.0f, false, true);
+    auto& rowClick = row.AddComponent<game::SwitchRow>();
+    engine::Image& rowIcon = Icon(row, "Icon", icon, vec2(0.0f, 0.5f), vec2(110.0f), vec2(95.0f, 0.0f));
+    if (iconImage != nullptr) {
+        *iconImage = &rowIcon;
+    }
     auto& label = Text(
         Placed(row, "Caption", vec2(0.0f, 0.5f), vec2(360.0f, 120.0f), vec2(170.0f, 0.0f), vec2(0.0f, 0.5f)),
         caption, 64.0f, Ink);
@@ -219,6 +224,7 @@ game::SwitchToggle& SwitchRow(GameObject& panel, const std::string& name, float 
     toggle.Disabled = SwitchSprite(false);
     toggle.Icon = &icons;
     icons.Sprite = toggle.Disabled;
+    rowClick.Toggle = &toggle;
     return toggle;
 }
 
@@ -227,7 +233,7 @@ game::SwitchToggle& SwitchRow(GameObject& panel, const std::string& name, float 
 /// A start hint near the bottom: a pointing hand over a pulsing text.
 GameObject& StartHint(GameObject& screen, const std::string& name, const std::string& text, bool active) {
     GameObject& hint =
-        Placed(screen, name, vec2(0.5f, 1.0f), vec2(1000.0f, 330.0f), vec2(0.0f, -300.0f), vec2(0.5f, 1.0f));
+        Placed(screen, name, vec2(0.5f, 1.0f), vec2(1000.0f, 330.0f), vec2(0.0f, -200.0f), vec2(0.5f, 1.0f));
     hint.SetActive(active);
     hint.AddComponent<game::Pulse>();
     // The ring the finger leaves, under the hand.
@@ -237,6 +243,8 @@ GameObject& StartHint(GameObject& screen, const std::string& name, const std::st
     auto& invite = hint.AddComponent<game::TapInvite>();
     invite.Hand = &hand.GetTransform();
     invite.Ring = &ringImage;
+    // On a wide window the hand points at the text from its left, clear of the runner above it.
+    invite.WideHandPosition = vec2(-420.0f, 250.0f);
     auto& label = Text(Placed(hint, "Text", vec2(0.5f, 1.0f), vec2(1000.0f, 170.0f), vec2(0.0f, -85.0f)),
                        text, 82.0f, White, 0.45f);
     label.LineSpacing = 0.95f;
@@ -248,16 +256,17 @@ game::MenuScreen& BuildMenu(GameObject& root) {
     auto& menu = screen.AddComponent<game::MenuScreen>();
 
     // The title hangs from a share of the height: under the corner buttons on a phone, high on a desktop.
-    GameObject& title = Placed(screen, "Title", vec2(0.5f, 0.22f), vec2(700.0f, 200.0f));
+    GameObject& title = Placed(screen, "Title", vec2(0.5f, 0.22f), vec2(660.0f, 150.0f));
     title.AddComponent<game::Pulse>().Amount = 0.025f;
     auto& titleLabel = Text(title, "Spelldash", 132.0f, Gold, 0.5f);
     titleLabel.OutlineColor = {0.55f, 0.2f, 0.05f, 1.0f};
-    Text(Placed(screen, "Tagline", vec2(0.5f, 0.22f), vec2(700.0f, 80.0f), vec2(0.0f, 110.0f)),
+    Text(Placed(screen, "Tagline", vec2(0.5f, 0.22f), vec2(700.0f, 76.0f), vec2(0.0f, 115.0f)),
          "Make words. Win the race!", 48.0f, White, 0.4f);
+    // The level's name under the money, clear of the title and of the runner in any window shape.
     GameObject& level =
-        Placed(screen, "LevelLabel", vec2(0.5f, 0.22f), vec2(420.0f, 100.0f), vec2(0.0f, 215.0f));
-    Fill(level, vec4(0.08f, 0.12f, 0.3f, 0.6f), 50.0f, false, false);
-    menu.LevelLabel = &Text(Stretched(level, "Text"), "Level 1", 60.0f, White, 0.35f);
+        Placed(screen, "LevelLabel", vec2(0.0f), vec2(330.0f, 90.0f), vec2(40.0f, 190.0f), vec2(0.0f));
+    Fill(level, vec4(0.08f, 0.12f, 0.3f, 0.6f), 45.0f, false, false);
+    menu.LevelLabel = &Text(Stretched(level, "Text"), "Level 1", 56.0f, White, 0.35f);
 
     GameObject& money =
         Placed(screen, "Money", vec2(0.0f), vec2(330.0f, 110.0f), vec2(40.0f, 60.0f), vec2(0.0f));
@@ -292,7 +301,9 @@ game::SettingsScreen& BuildSettings(GameObject& root) {
     GameObject& panel = CenterPanel(screen, vec2(860.0f, 820.0f));
     Ribbon(panel, "Settings", Blue);
     settings.InvertToggle = &SwitchRow(panel, "InvertToggle", 210.0f, "keyboard", "Keyboard");
-    settings.SoundsToggle = &SwitchRow(panel, "SoundsToggle", 410.0f, "sound_on", "Sound");
+    engine::Image* soundIcon = nullptr;
+    settings.SoundsToggle = &SwitchRow(panel, "SoundsToggle", 410.0f, "sound_on", "Sound", &soundIcon);
+    settings.SoundIcon = soundIcon;
     ButtonLook back;
     back.Color = Orange;
     settings.BackButton = &Button(panel, "BackButton", vec2(0.5f, 1.0f), vec2(460.0f, 150.0f),
@@ -405,17 +416,29 @@ game::WinScreen& BuildWin(GameObject& root) {
     GameObject& panel = CenterPanel(screen, vec2(880.0f, 940.0f));
     Ribbon(panel, "Finish!", Orange);
 
-    Icon(panel, "Trophy", "trophy", vec2(0.5f, 0.0f), vec2(190.0f), vec2(0.0f, 200.0f))
+    Icon(panel, "Trophy", "trophy", vec2(0.5f, 0.0f), vec2(150.0f), vec2(0.0f, 180.0f))
         .GetGameObject()
         .AddComponent<game::Pulse>()
         .Amount = 0.08f;
     win.PlaceNumber =
-        &Text(Placed(panel, "PlaceNumber", vec2(0.5f, 0.0f), vec2(800.0f, 130.0f), vec2(0.0f, 360.0f)),
+        &Text(Placed(panel, "PlaceNumber", vec2(0.5f, 0.0f), vec2(800.0f, 120.0f), vec2(0.0f, 318.0f)),
               "1st place", 110.0f, Ink);
     GameObject& awardPlate =
-        Placed(panel, "AwardPlate", vec2(0.5f, 0.0f), vec2(640.0f, 120.0f), vec2(0.0f, 480.0f));
+        Placed(panel, "AwardPlate", vec2(0.5f, 0.0f), vec2(640.0f, 120.0f), vec2(0.0f, 440.0f));
     Fill(awardPlate, RowColor, 60.0f, false, false);
     win.Award = &Text(Stretched(awardPlate, "Award"), "Award: 0<sprite=0>", 66.0f, Ink);
+    win.AwardSplit =
+        &Text(Placed(panel, "AwardSplit", vec2(0.5f, 0.0f), vec2(800.0f, 56.0f), vec2(0.0f, 530.0f)), "",
+              44.0f, SoftInk);
+    win.MoneyTotal =
+        &Text(Placed(panel, "MoneyTotal", vec2(0.5f, 0.0f), vec2(800.0f, 50.0f), vec2(0.0f, 582.0f)), "",
+              46.0f, Ink);
+    // A word to the player over the buttons ("No video right now").
+    GameObject& notice = Placed(panel, "Notice", vec2(0.5f, 0.0f), vec2(700.0f, 80.0f), vec2(0.0f, 120.0f));
+    notice.SetActive(false);
+    Fill(notice, vec4(0.08f, 0.12f, 0.3f, 0.85f), 40.0f, false, false);
+    win.Notice = &Text(Stretched(notice, "Text"), "", 48.0f, White, 0.3f);
+    win.NoticePlate = &notice;
 
     ButtonLook x3;
     x3.Color = Green;

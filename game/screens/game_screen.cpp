@@ -11,10 +11,15 @@
 #include "engine/core/time.h"
 #include "engine/ecs/world.h"
 #include "engine/input/input.h"
+#include "engine/platform/display.h"
+#include "engine/render/camera.h"
+#include "engine/render/renderers.h"
 #include "engine/scene/game_object.h"
 #include "engine/settings/settings.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui.h"
+#include "game/core/camera_container.h"
 #include "game/core/game_data.h"
 #include "game/core/helper.h"
 #include "game/core/scene_data.h"
@@ -22,6 +27,7 @@
 #include "game/race/standings.h"
 #include "game/screens/ui.h"
 #include "game/screens/ui_sounds.h"
+#include "game/words/checkpoints.h"
 #include "game/words/input_ui.h"
 
 namespace game {
@@ -41,13 +47,15 @@ bool IsTutorial() {
 // How long a verdict stays fully readable before it fades, and the fade, in seconds.
 constexpr float VerdictHold = 1.1f;
 constexpr float VerdictFade = 0.4f;
+// The shuffle button's centre above the bottom edge (or the banner), in canvas units.
+constexpr float ShuffleBottomMargin = 100.0f;
 // The list keeps this many words; the oldest go first.
 constexpr size_t FoundWordsKept = 12;
 
 const glm::vec4 ChipColor{0.08f, 0.12f, 0.3f, 0.62f};
 const glm::vec4 LitChipColor{1.0f, 0.62f, 0.18f, 0.95f};
-const glm::vec4 SlotColor{1.0f, 1.0f, 1.0f, 0.85f};
-const glm::vec4 SlotInk{0.16f, 0.2f, 0.38f, 1.0f};
+const glm::vec4 SlotColor{0.08f, 0.12f, 0.3f, 0.78f};
+const glm::vec4 SlotInk{1.0f, 1.0f, 1.0f, 1.0f};
 
 engine::Label* ChipLabel(engine::Transform& chip) {
     return chip.GetGameObject().GetComponentInChildren<engine::Label>(true);
@@ -89,9 +97,24 @@ void GameScreen::Show(bool state) {
     if (state) {
         RefreshLevelLabel();
     }
-    if (auto* gameData = engine::Services::Get<GameData>(); gameData != nullptr && gameData->Standings) {
-        gameData->Standings->GetGameObject().SetActive(state && !IsTutorial() &&
+    SyncRaceWidgets();
+}
+
+void GameScreen::SyncRaceWidgets() {
+    auto* gameData = engine::Services::Get<GameData>();
+    if (gameData == nullptr) {
+        return;
+    }
+    // The standings bar shows only while the race runs between doors: not on the menu or the side
+    // screens, not while the bots join and the countdown runs, not at a door, not behind the pause.
+    if (gameData->Standings) {
+        const bool racing = IsShown() && gameData->State == State::Run;
+        gameData->Standings->GetGameObject().SetActive(racing && !_paused && !IsTutorial() &&
                                                        !gameData->CheckpointWordMode);
+    }
+    if (ShuffleButton) {
+        const IInputUI* input = gameData->InputCircle.Get();
+        ShuffleButton->GetGameObject().SetActive(IsShown() && input != nullptr && input->IsShown());
     }
 }
 
@@ -102,6 +125,10 @@ void GameScreen::RefreshLevelLabel() {
 }
 
 void GameScreen::Update() {
+    SyncRaceWidgets();
+    LiftAboveBanner();
+    PlaceWordSlots();
+    FitFoundWords();
     bool toggle = false;
     for (const engine::KeyEvent& key : engine::Input::Keys()) {
         if (key.Type == engine::KeyEvent::Kind::Back) {
@@ -129,6 +156,89 @@ void GameScreen::Update() {
     }
 }
 
+void GameScreen::LiftAboveBanner() {
+    // The shuffle button stands on whatever holds the bottom edge: the banner's panel when it shows.
+    const auto* ui = engine::Services::Get<UI>();
+    float lift = 0.0f;
+    if (ui != nullptr && ui->BannerBack && ui->BannerBack->GetGameObject().ActiveInHierarchy()) {
+        if (const auto* rect = ui->BannerBack->GetGameObject().GetComponent<engine::RectTransform>()) {
+            lift = rect->SizeDelta.y;
+        }
+    }
+    if (ShuffleButton) {
+        if (auto* rect = ShuffleButton->GetGameObject().GetComponent<engine::RectTransform>()) {
+            rect->AnchoredPosition.y = -ShuffleBottomMargin - lift;
+        }
+    }
+}
+
+void GameScreen::PlaceWordSlots() {
+    auto* gameData = engine::Services::Get<GameData>();
+    if (!WordSlots || !WordSlots->ActiveSelf() || gameData == nullptr || !gameData->Camera ||
+        !gameData->Camera->Data) {
+        return;
+    }
+    const CheckPoint* checkpoint = gameData->CurrentCheckpoint.Get();
+    if (checkpoint == nullptr || !checkpoint->Image) {
+        return;
+    }
+    // The slots hang just under the door's picture wherever the view puts it.
+    const engine::SpriteRenderer& picture = *checkpoint->Image;
+    const engine::Transform& at = picture.GetTransform();
+    const glm::vec3 bottom = at.Position() - at.Up() * (0.5f * picture.Size.y * at.LossyScale().y);
+    const glm::vec3 screen = gameData->Camera->Data->WorldToScreenPoint(bottom);
+    const glm::ivec2 window = engine::Display::Size();
+    const float canvasUnit = static_cast<float>(std::min(window.x, window.y)) / 1080.0f;
+    auto* rect = WordSlots->GetComponent<engine::RectTransform>();
+    if (rect == nullptr || canvasUnit <= 0.0f || screen.z <= 0.0f) {
+        return;
+    }
+    rect->AnchoredPosition.y = screen.y / canvasUnit + 0.5f * rect->SizeDelta.y + 12.0f;
+}
+
+void GameScreen::FitFoundWords() {
+    if (!FoundWords || !FoundWordsPanel || !FoundWordsPanel->ActiveInHierarchy()) {
+        return;
+    }
+    const auto panel = engine::Ui::ScreenRect(*FoundWordsPanel);
+    const auto* rect = FoundWordsPanel->GetComponent<engine::RectTransform>();
+    const auto* grid = FoundWordsPanel->GetComponent<engine::GridLayoutGroup>();
+    if (!panel || rect == nullptr || grid == nullptr || rect->SizeDelta.y <= 0.0f) {
+        return;
+    }
+    // The list ends above the letters and the banner, whatever the window's shape: only the newest
+    // words that fit are shown.
+    float limit = static_cast<float>(engine::Display::Size().y);
+    const auto* ui = engine::Services::Get<UI>();
+    if (ui != nullptr && ui->BannerBack && ui->BannerBack->GetGameObject().ActiveInHierarchy()) {
+        if (auto banner = engine::Ui::ScreenRect(ui->BannerBack->GetGameObject())) {
+            limit = std::min(limit, banner->Min.y);
+        }
+    }
+    const auto* gameData = engine::Services::Get<GameData>();
+    if (const IInputUI* input = gameData != nullptr ? gameData->InputCircle.Get() : nullptr;
+        input != nullptr && input->IsShown()) {
+        // Only tiles in the list's own column stop it (on a wide window the letters sit clear of it).
+        const float tileHalf = 0.06f * static_cast<float>(engine::Display::Size().y);
+        for (const InputTileView& tile : input->Describe().Tiles) {
+            const bool inColumn = tile.ScreenPosition.x + tileHalf > panel->Min.x &&
+                                  tile.ScreenPosition.x - tileHalf < panel->Max.x;
+            if (inColumn) {
+                limit = std::min(limit, tile.ScreenPosition.y - tileHalf);
+            }
+        }
+    }
+    const float scale = panel->Size().y / rect->SizeDelta.y;
+    const float row = (grid->CellSize.y + grid->Spacing.y) * scale;
+    const int rows =
+        row > 0.0f ? std::max(0, static_cast<int>((limit - panel->Min.y + grid->Spacing.y * scale) / row))
+                   : 0;
+    int shown = 0;
+    for (engine::Transform* chip : FoundWords->Children()) {
+        chip->GetGameObject().SetActive(shown++ < rows);
+    }
+}
+
 void GameScreen::OnDisable() {
     // A level that goes away (or a finish) while paused must not leave the game's clock stopped.
     SetPaused(false);
@@ -149,6 +259,11 @@ void GameScreen::SetPaused(bool paused) {
     }
     if (PausePanel) {
         PausePanel->SetActive(paused);
+    }
+    // The standings bar draws over the screens; it waits behind the pause.
+    if (auto* gameData = engine::Services::Get<GameData>(); gameData != nullptr && gameData->Standings) {
+        gameData->Standings->GetGameObject().SetActive(!paused && !IsTutorial() &&
+                                                       !gameData->CheckpointWordMode && IsShown());
     }
     if (PauseButton) {
         PauseButton->GetGameObject().SetActive(!paused);

@@ -47,7 +47,8 @@ public:
     /// Shows the tutorial label with exactly this text.
     void ShowTargetWord(const std::string& targetWord);
 
-    /// Shows or hides the screen, and the standings bar with it (never on the tutorial or at a door).
+    /// Shows or hides the screen, and the standings bar with it (only while the race runs between doors,
+    /// never on the tutorial).
     void Show(bool state) override;
 
     /// Stops the race clock, the tweens and every sound and shows the pause panel (or undoes all that).
@@ -84,6 +85,11 @@ private:
     engine::Routine HoldVerdict();
     engine::Routine HideWordSlots(int id);
     void RefreshLevelLabel();
+    void LiftAboveBanner();
+    /// The standings bar and the shuffle button follow the race: see the .cpp.
+    void SyncRaceWidgets();
+    void FitFoundWords();
+    void PlaceWordSlots();
     void OnShuffle();
 
     bool _paused = false;

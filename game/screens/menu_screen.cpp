@@ -38,9 +38,29 @@ void MenuScreen::ShowTutorial(bool state) {
 
 void MenuScreen::Show(bool state) {
     Screen::Show(state);
+    if (state) {
+        ShowCurrentSkin();
+    }
     auto* gameData = engine::Services::Get<GameData>();
     if (state && gameData != nullptr && gameData->Standings) {
         gameData->Standings->GetGameObject().SetActive(false);
+    }
+}
+
+void MenuScreen::ShowCurrentSkin() {
+    if (!SkinButton || !engine::Settings::IsOpen()) {
+        return;
+    }
+    // The Skins button wears the current skin's picture, so the menu shows who runs.
+    for (engine::Transform* child : SkinButton->GetTransform().Children()) {
+        if (child->GetGameObject().Name != "Icon") {
+            continue;
+        }
+        if (auto* icon = child->GetGameObject().GetComponent<engine::Image>()) {
+            if (auto sprite = SkinScreen::IconOf(Progress::CurrentPlayer())) {
+                icon->Sprite = sprite;
+            }
+        }
     }
 }
 

@@ -47,6 +47,7 @@ protected:
 
 private:
     engine::Routine StartUp();
+    void ShowCurrentSkin();
     void SetToggleLabel();
 };
 

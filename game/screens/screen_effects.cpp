@@ -6,8 +6,10 @@
 #include <fmt/format.h>
 
 #include "engine/core/time.h"
+#include "engine/platform/display.h"
 #include "engine/scene/game_object.h"
 #include "engine/settings/settings.h"
+#include "engine/ui/rect_transform.h"
 #include "game/persistence/progress.h"
 
 namespace game {
@@ -35,6 +37,19 @@ void TapInvite::OnEnable() {
 }
 
 void TapInvite::Update() {
+    auto* handRect = Hand ? Hand->GetGameObject().GetComponent<engine::RectTransform>() : nullptr;
+    auto* ringRect = Ring ? Ring->GetGameObject().GetComponent<engine::RectTransform>() : nullptr;
+    if (handRect != nullptr && ringRect != nullptr) {
+        if (!_tallPlaceKnown) {
+            _tallHand = handRect->AnchoredPosition;
+            _tallRing = ringRect->AnchoredPosition;
+            _tallPlaceKnown = true;
+        }
+        const glm::ivec2 window = engine::Display::Size();
+        const bool wide = window.x > window.y;
+        handRect->AnchoredPosition = wide ? WideHandPosition : _tallHand;
+        ringRect->AnchoredPosition = wide ? WideHandPosition + (_tallRing - _tallHand) : _tallRing;
+    }
     _time += engine::Time::UnscaledDeltaTime();
     const float t = std::fmod(_time, Period) / Period;
     // The press: a quick dip in the first fifth of the period and back.

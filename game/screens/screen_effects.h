@@ -49,6 +49,9 @@ public:
     engine::Ref<engine::Transform> Hand;
     engine::Ref<engine::Image> Ring;
     float Period = 1.6f;
+    /// Where the hand and its ring stand (their anchored position) when the window is wider than tall;
+    /// otherwise they keep the place they were built at.
+    glm::vec2 WideHandPosition{0.0f};
 
 protected:
     void OnEnable() override;
@@ -56,6 +59,9 @@ protected:
 
 private:
     float _time = 0.0f;
+    bool _tallPlaceKnown = false;
+    glm::vec2 _tallHand{0.0f};
+    glm::vec2 _tallRing{0.0f};
 };
 
 /// Three dots under a loading text that swell in turn; runs on real time, so it moves during scene

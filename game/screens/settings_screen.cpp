@@ -1,6 +1,7 @@
 #include "game/screens/settings_screen.h"
 
 #include "engine/core/services.h"
+#include "engine/render/icon_sheet.h"
 #include "game/persistence/progress.h"
 #include "game/screens/menu_screen.h"
 #include "game/screens/ui.h"
@@ -30,6 +31,9 @@ void SettingsScreen::OnBackButtonClick() {
 
 void SettingsScreen::OnSoundsToggleChanged(bool state) {
     Progress::SetMusicOn(state);
+    if (SoundIcon) {
+        SoundIcon->Sprite = engine::IconSheet::Default().Get(state ? "sound_on" : "sound_off");
+    }
 }
 
 void SettingsScreen::OnKeyboardControlChanged(bool state) {

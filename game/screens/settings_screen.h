@@ -14,6 +14,8 @@ public:
     /// Sound on or off.
     engine::Ref<SwitchToggle> SoundsToggle;
     engine::Ref<engine::Button> BackButton;
+    /// The sound row's speaker: with sound waves while on, struck through while off.
+    engine::Ref<engine::Image> SoundIcon;
 
     /// Showing sets both switches to the stored values (which stores them again and rebuilds the
     /// input method of the stored kind, hidden).

@@ -53,6 +53,15 @@ std::shared_ptr<engine::Sprite> SkinIcon(const Configuration& configuration, int
 
 }  // namespace
 
+std::shared_ptr<engine::Sprite> SkinScreen::IconOf(int32_t index) {
+    auto* configuration = engine::Services::Get<Configuration>();
+    if (configuration == nullptr || index < 0 ||
+        index >= static_cast<int32_t>(configuration->Characters.size())) {
+        return nullptr;
+    }
+    return SkinIcon(*configuration, index);
+}
+
 // ---- SkinButton ---------------------------------------------------------------------------------
 
 void SkinButton::Start() {

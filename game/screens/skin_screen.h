@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <cstdint>
 #include <vector>
 
@@ -82,6 +84,8 @@ public:
     void OnUnlockButtonClick();
     /// Asks for the player's runner to be remade with skin `skinIndex` on its current route.
     static void SpawnPlayer(int skinIndex);
+    /// The picture of skin `index` (null when the configuration has none for it).
+    static std::shared_ptr<engine::Sprite> IconOf(int32_t index);
 
     /// The skin buttons in skin-index order (made on the first showing).
     const std::vector<engine::Ref<SkinButton>>& Buttons() const { return _buttons; }

@@ -31,4 +31,17 @@ private:
     bool _isOn = false;
 };
 
+/// Makes a whole settings row (its caption and icon too) a way to flip its switch: a click on the row
+/// is a click on the switch.
+class SwitchRow : public engine::Clickable {
+public:
+    engine::Ref<SwitchToggle> Toggle;
+
+    void OnPointerClick() override {
+        if (Interactable && Toggle) {
+            Toggle->OnPointerClick();
+        }
+    }
+};
+
 }  // namespace game

@@ -1,10 +1,18 @@
 #include "game/screens/win_screen.h"
 
+#include <algorithm>
+
+#include <fmt/format.h>
+
 #include "engine/core/log.h"
 #include "engine/core/services.h"
+#include "engine/settings/settings.h"
+#include "game/core/components.h"
+#include "game/core/configuration.h"
 #include "game/core/game_data.h"
 #include "game/core/helper.h"
 #include "game/persistence/progress.h"
+#include "game/race/character_view.h"
 #include "game/services/ad_mediation_wrapper.h"
 
 namespace game {
@@ -18,6 +26,70 @@ void WinScreen::Start() {
 // A video still playing when the level goes away must not answer into a destroyed screen.
 void WinScreen::OnDestroy() {
     _reward.Unsubscribe();
+}
+
+void WinScreen::OnEnable() {
+    if (NoticePlate) {
+        NoticePlate->SetActive(false);
+    }
+    if (AwardSplit) {
+        AwardSplit->Text.clear();
+    }
+    if (MoneyTotal) {
+        MoneyTotal->Text.clear();
+    }
+    // The screen shows once the finish is paid: the place's part is the configured reward, the rest
+    // of the award came from gems.
+    auto* gameData = engine::Services::Get<GameData>();
+    auto* configuration = engine::Services::Get<Configuration>();
+    if (gameData == nullptr || configuration == nullptr || !gameData->Player) {
+        return;
+    }
+    const engine::ecs::Entity player = gameData->Player->Entity;
+    const int place = player.IsAlive() && player.Has<Finished>() ? player.Get<Finished>().index : 0;
+    const auto& rewards = configuration->Rewards;
+    const int placeAward =
+        place >= 1 && place <= static_cast<int>(rewards.size()) ? rewards[static_cast<size_t>(place - 1)] : 0;
+    const int gemsAward = std::max(0, gameData->Award - placeAward);
+    ShowAwardSplit(placeAward, gemsAward, engine::Settings::IsOpen() ? Progress::Money() : 0);
+}
+
+void WinScreen::ShowAwardSplit(int placeAward, int gemsAward, int moneyTotal) {
+    StartRoutine(CountUp(placeAward, gemsAward, moneyTotal));
+}
+
+engine::Routine WinScreen::CountUp(int placeAward, int gemsAward, int moneyTotal) {
+    // The parts count up together in about a second, then the money they add to.
+    constexpr int Steps = 20;
+    if (MoneyTotal) {
+        MoneyTotal->Text.clear();
+    }
+    for (int step = 1; step <= Steps; ++step) {
+        if (AwardSplit) {
+            AwardSplit->Text = fmt::format("Place +{0}<sprite=0>   Gems +{1}<sprite=0>",
+                                           placeAward * step / Steps, gemsAward * step / Steps);
+        }
+        co_await engine::Seconds(0.05f);
+    }
+    if (MoneyTotal) {
+        MoneyTotal->Text = fmt::format("Money: {0}<sprite=0>", moneyTotal);
+    }
+}
+
+void WinScreen::ShowNotice(const std::string& text) {
+    if (!Notice || !NoticePlate) {
+        return;
+    }
+    Notice->Text = text;
+    NoticePlate->SetActive(true);
+    StartRoutine(HideNotice(++_noticeId));
+}
+
+engine::Routine WinScreen::HideNotice(int id) {
+    co_await engine::Seconds(2.0f);
+    if (id == _noticeId && NoticePlate) {
+        NoticePlate->SetActive(false);
+    }
 }
 
 void WinScreen::ShowX3() {
@@ -46,7 +118,13 @@ void WinScreen::OnX3Click() {
     auto* ads = engine::Services::Get<AdMediationWrapper>();
     if (ads == nullptr) {
         engine::Log::Warning("No AdMediationWrapper registered: the x3 offer cannot play a video");
+        ShowNotice("No video right now");
         return;
+    }
+    // Without a video ready the request answers no at once and the tap would show nothing: say so,
+    // and leave the choice open.
+    if (!ads->HasRewarded()) {
+        ShowNotice("No video right now");
     }
     _reward = ads->ShowRewarded("X3Reward").Subscribe([this](bool rewarded) { OnX3Answer(rewarded); });
 }

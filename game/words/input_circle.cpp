@@ -254,6 +254,7 @@ void InputCircleWordSystem::Run() {
     if (circle == nullptr || !circle->IsShown() || !circle->Camera || !circle->LineRenderer) {
         return;
     }
+    KeepAboveBanner(_ui, *circle->Camera);
     if (IsGamePaused()) {
         return;
     }

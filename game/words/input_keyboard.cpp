@@ -11,6 +11,7 @@
 #include "engine/physics/physics_2d.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderers.h"
+#include "engine/tween/tween.h"
 #include "engine/ui/ui.h"
 #include "game/core/components.h"
 #include "game/core/configuration.h"
@@ -22,6 +23,9 @@
 namespace game {
 
 namespace {
+
+// The tutorial's hint on the keyboard: the tiles of the word in a soft blue.
+const glm::vec4 HelpTileColor{0.62f, 0.78f, 1.0f, 1.0f};
 
 glm::vec3 TileCenter(const KeyboardSymbol& symbol) {
     if (auto* collider = symbol.GetComponent<engine::Collider2D>()) {
@@ -103,7 +107,37 @@ void InputKeyboard::Initialize(GameData& gameData) {
     JoinRaceCamera(gameData, Camera.Get());
 }
 
-void InputKeyboard::ShowHelp(const std::string& /*word*/, bool /*state*/) {}
+void InputKeyboard::ShowHelp(const std::string& word, bool state) {
+    // The keyboard's help: the tiles to tap for the word light up, and each bounces in turn.
+    for (const auto& symbol : Letters) {
+        if (symbol && !symbol->Taken) {
+            symbol->SetSelected(false);
+        }
+    }
+    if (!state || word.empty()) {
+        return;
+    }
+    std::vector<KeyboardSymbol*> used;
+    float delay = 0.0f;
+    for (char c : word) {
+        for (const auto& symbol : Letters) {
+            KeyboardSymbol* s = symbol.Get();
+            if (s == nullptr || s->Taken || s->Letter() != c ||
+                std::find(used.begin(), used.end(), s) != used.end()) {
+                continue;
+            }
+            used.push_back(s);
+            if (s->Back) {
+                s->Back->Color = HelpTileColor;
+                engine::Tweens::PunchScale(s->Back->GetTransform(), glm::vec3(0.2f, 0.2f, 0.0f), 0.3f, 6,
+                                           0.5f)
+                    .SetDelay(delay);
+                delay += 0.25f;
+            }
+            break;
+        }
+    }
+}
 
 InputView InputKeyboard::Describe() const {
     InputView view;
@@ -226,7 +260,13 @@ void InputKeyboardWordSystem::Inject(engine::ecs::Injector& in) {
 void InputKeyboardWordSystem::Run() {
     auto keyboardRef = engine::RefCast<InputKeyboard>(_gameData->InputCircle);
     InputKeyboard* keyboard = keyboardRef.Get();
-    if (keyboard == nullptr || !keyboard->IsShown() || IsGamePaused()) {
+    if (keyboard == nullptr || !keyboard->IsShown()) {
+        return;
+    }
+    if (keyboard->Camera) {
+        KeepAboveBanner(_ui, *keyboard->Camera);
+    }
+    if (IsGamePaused()) {
         return;
     }
 

@@ -77,7 +77,8 @@ public:
     void Show(bool state) override;
     bool IsShown() const override;
     void Initialize(GameData& gameData) override;
-    /// The keyboard has no help path.
+    /// Lights the free tiles that spell `word`, one bouncing after another (the tutorial's hint); off
+    /// gives every free tile its normal colour back.
     void ShowHelp(const std::string& word, bool state) override;
     InputView Describe() const override;
     void Shake() override;

@@ -1,14 +1,17 @@
 #include "game/words/input_ui.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
 #include "engine/input/input.h"
+#include "engine/platform/display.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderers.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/template.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/ui.h"
 #include "game/core/camera_container.h"
 #include "game/core/configuration.h"
 #include "game/core/game_data.h"
@@ -20,6 +23,8 @@ namespace game {
 namespace {
 
 constexpr float ShakeDuration = 0.4f;
+// The room both layouts leave under their lowest tiles, in the input camera's world units.
+constexpr float RoomUnderInput = 0.6f;
 
 }  // namespace
 
@@ -85,6 +90,19 @@ glm::vec3 PointerOnPlane(const engine::Camera& camera, glm::vec3 planePoint) {
     const engine::Transform& eye = camera.GetTransform();
     const float depth = glm::dot(planePoint - eye.Position(), eye.Forward());
     return camera.ScreenToWorldPoint(engine::Input::PointerPosition(), depth);
+}
+
+void KeepAboveBanner(const UI* ui, engine::Camera& camera) {
+    float bannerHeight = 0.0f;
+    if (ui != nullptr && ui->BannerBack && ui->BannerBack->GetGameObject().ActiveInHierarchy()) {
+        if (auto rect = engine::Ui::ScreenRect(ui->BannerBack->GetGameObject())) {
+            bannerHeight = rect->Size().y;
+        }
+    }
+    const float windowHeight = static_cast<float>(engine::Display::Size().y);
+    const float units =
+        windowHeight > 0.0f ? bannerHeight * 2.0f * camera.OrthographicSize / windowHeight : 0.0f;
+    camera.GetTransform().LocalPosition.y = -std::max(0.0f, units - RoomUnderInput);
 }
 
 void JoinRaceCamera(GameData& gameData, engine::Camera* camera) {

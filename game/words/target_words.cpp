@@ -151,6 +151,8 @@ void CompleteTargetWordSystem::Run() {
             if (checkpoint != nullptr) {
                 SetActive(checkpoint->Camera, false);
                 checkpoint->HideDoor();
+                // The race camera passes where the picture hangs: it goes with its door.
+                SetActive(checkpoint->Image, false);
                 PlayUiSound(UiSound::DoorOpen);
             }
             if (_ui != nullptr && _ui->GameScreen) {

@@ -56,7 +56,14 @@ def shuffle(p):
     return d
 
 
-ICONS = {"pause": pause, "shuffle": shuffle}
+def play(p):
+    # A triangle pointing right, its corners a little rounded by the edge.
+    if tri_inside(p, (40, 26), (40, 102), (104, 64)):
+        return -1.0
+    return min(seg_dist(p, (40, 26), (40, 102)), seg_dist(p, (40, 102), (104, 64)), seg_dist(p, (104, 64), (40, 26)))
+
+
+ICONS = {"pause": pause, "play": play, "shuffle": shuffle}
 
 
 def render(shape):

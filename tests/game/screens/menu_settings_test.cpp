@@ -74,6 +74,28 @@ TEST_F(ScreensTest, SwitchRaisesOnEveryAssignmentAndAClickFlipsIt) {
     EXPECT_FALSE(toggle.isOn()) << "a switch that is not interactable ignores clicks";
 }
 
+TEST_F(ScreensTest, ATapOnASwitchRowFlipsItsSwitchAndTheSpeakerShowsSoundOff) {
+    ui->MenuScreen->OnSettingsButtonClick();
+    Frames(2);
+    SettingsScreen& settings = *ui->SettingsScreen;
+    const bool soundWas = settings.SoundsToggle->isOn();
+    auto* row = settings.SoundsToggle->GetTransform().Parent()->GetGameObject().GetComponent<SwitchRow>();
+    ASSERT_NE(row, nullptr);
+    row->OnPointerClick();
+    EXPECT_NE(settings.SoundsToggle->isOn(), soundWas);
+    EXPECT_EQ(settings.SoundIcon->Sprite,
+              engine::IconSheet::Default().Get(soundWas ? "sound_off" : "sound_on"));
+    row->OnPointerClick();
+    EXPECT_EQ(settings.SoundIcon->Sprite,
+              engine::IconSheet::Default().Get(soundWas ? "sound_on" : "sound_off"));
+    auto* keyboardRow =
+        settings.InvertToggle->GetTransform().Parent()->GetGameObject().GetComponent<SwitchRow>();
+    ASSERT_NE(keyboardRow, nullptr);
+    const bool keyboardWas = settings.InvertToggle->isOn();
+    keyboardRow->OnPointerClick();
+    EXPECT_NE(settings.InvertToggle->isOn(), keyboardWas);
+}
+
 TEST_F(ScreensTest, SoundSwitchStoresTheFlagAndSetsTheVolumeAtOnce) {
     ui->MenuScreen->OnSettingsButtonClick();
     Frames(2);  // the settings screen binds its switches when it starts

@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include "engine/core/services.h"
 #include "engine/scene/scene.h"
+#include "game/core/components.h"
+#include "game/race/character_view.h"
 #include "game/screens/win_screen.h"
 #include "game/services/ad_mediation_wrapper.h"
 #include "kits/ads/ad_kit.h"
@@ -111,6 +114,27 @@ TEST_F(WinScreenTest, AWatchedVideoPaysTwiceTheAwardOnceAndLoadsWithoutAnInterst
     EXPECT_EQ(Progress::Money(), 450) << "the reward is paid once";
 }
 
+TEST_F(WinScreenTest, TheAwardIsSplitIntoPlaceAndGemsCountedUpThenTheMoneyTotal) {
+    const engine::ecs::Entity runner = world->NewEntity();
+    runner.Get<Finished>().index = 2;
+    auto& view = engine::GameObject::Create("Player").AddComponent<CharacterView>();
+    view.Entity = runner;
+    gameData->Player = &view;
+    gameData->Award = configuration->Rewards[1] + 35;
+    Progress::SetMoney(500);
+    WinScreen& win = *ui->WinScreen;
+    win.Show(false);
+    win.Show(true);
+    Frames(2);
+    EXPECT_TRUE(win.MoneyTotal->Text.empty()) << "the total comes after the count";
+    EXPECT_NE(win.AwardSplit->Text,
+              fmt::format("Place +{0}<sprite=0>   Gems +35<sprite=0>", configuration->Rewards[1]));
+    Seconds(1.5f);
+    EXPECT_EQ(win.AwardSplit->Text,
+              fmt::format("Place +{0}<sprite=0>   Gems +35<sprite=0>", configuration->Rewards[1]));
+    EXPECT_EQ(win.MoneyTotal->Text, "Money: 500<sprite=0>");
+}
+
 TEST_F(WinScreenTest, NoVideoLeavesEverythingAsItWas) {
     Progress::SetMoney(150);
     Offer(150);
@@ -123,6 +147,11 @@ TEST_F(WinScreenTest, NoVideoLeavesEverythingAsItWas) {
     EXPECT_TRUE(Shown(ui->WinScreen->X3RewardButton));
     EXPECT_TRUE(Shown(ui->WinScreen->NoThanksButton));
     EXPECT_FALSE(Shown(ui->WinScreen->NextLevelButton));
+    EXPECT_EQ(kit->Count("ShowRewardedVideo"), 0);
+    ASSERT_TRUE(ui->WinScreen->Notice->GetGameObject().ActiveInHierarchy()) << "the tap is answered";
+    EXPECT_EQ(ui->WinScreen->Notice->Text, "No video right now");
+    Seconds(2.5f);
+    EXPECT_FALSE(ui->WinScreen->Notice->GetGameObject().ActiveInHierarchy());
 
     // A video that fails answers no as well, and the offer can be tried again.
     kit->VideoReady = true;

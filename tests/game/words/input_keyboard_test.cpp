@@ -1,4 +1,6 @@
+#include <algorithm>
 #include "engine/audio/audio.h"
+#include "engine/core/random.h"
 #include "engine/physics/physics_2d.h"
 #include "engine/render/renderers.h"
 #include "input_fixture.h"
@@ -251,6 +253,53 @@ TEST_F(Keyboard, WordSurvivesHidingAndShowing) {
     Frame();
     Tap(TileAt('o'));
     EXPECT_EQ(gameData.CurrentWord, "to");
+}
+
+// The tutorial's first door in keyboard mode: the tiles to tap light up, a tile for each letter.
+TEST_F(Keyboard, HelpLightsTheTilesOfTheWordAndOffTakesItBack) {
+    InputKeyboard& keyboard = MakeKeyboard("tonnes");
+    keyboard.ShowHelp("onne", true);
+    std::string lit;
+    for (const auto& tile : keyboard.Letters) {
+        if (tile->Back->Color != tile->NormalColor) {
+            lit += tile->Letter();
+        }
+    }
+    EXPECT_EQ(lit, "onne") << "both n tiles, in layout order";
+    keyboard.ShowHelp("", false);
+    for (const auto& tile : keyboard.Letters) {
+        EXPECT_EQ(tile->Back->Color, tile->NormalColor);
+    }
+}
+
+TEST_F(Keyboard, ShuffleGlidesTheSameTilesToNewSlots) {
+    InputKeyboard& keyboard = MakeKeyboard("etanos");
+    auto order = [&] {
+        std::vector<std::pair<float, char>> placed;
+        for (const auto& tile : keyboard.Letters) {
+            placed.emplace_back(tile->GetTransform().LocalPosition.x, tile->Letter());
+        }
+        std::sort(placed.begin(), placed.end());
+        std::string letters;
+        for (const auto& [x, letter] : placed) {
+            letters += letter;
+        }
+        return letters;
+    };
+    const std::string before = order();
+    engine::Random::Seed(7);
+    keyboard.Shuffle();
+    Frame(60);
+    const std::string after = order();
+    EXPECT_NE(after, before);
+    std::string a = after, b = before;
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    EXPECT_EQ(a, b);
+    Tap(TileAt('n'));
+    Tap(TileAt('o'));
+    Tap(TileAt('t'));
+    EXPECT_EQ(gameData.CurrentWord, "not") << "the tiles answer where they went";
 }
 
 }  // namespace
