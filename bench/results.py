@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes bench/RESULTS.md from the JSON results of bench/run: medians, goals, the machine."""
-import json, os, platform, subprocess, sys, datetime
+import json, os, platform, re, subprocess, sys, datetime
 out, target = sys.argv[1], sys.argv[2]
 
 goals = {
@@ -53,7 +53,8 @@ for f in sorted(os.listdir(out)):
         counters = {k: v for k, v in b.items() if k in ("sim_per_wall", "game_seconds", "frames", "systems", "words",
                                                          "window_context_device_ms", "content_ms",
                                                          "first_frame_ms", "frames_to_menu_ms")}
-        medians[name] = t
+        # A fixed iteration count shows in the name ("LaunchToMenuWindowed/iterations:10").
+        medians[re.sub(r"/(iterations:\d+|real_time|manual_time)", "", name)] = t
         what, goal, check = goals.get(base, (name, "", None))
         verdict = "" if check is None else ("met" if check(t, counters) else "MISSED")
         extra = ", ".join(f"{k} {v:,.0f}" if v >= 100 else f"{k} {v:.3g}" for k, v in counters.items())

@@ -60,11 +60,6 @@ void FilterData::Insert(uint32_t id, uint32_t generation) {
         Members[_position[id]].Generation = generation;
         return;
     }
-    // Once a reordering is due, more strays change nothing: the key lookups are skipped.
-    if (!Members.empty() && _disordered * ReorderShare < Members.size() &&
-        OrderKey(id) < OrderKey(Members.back().Id)) {
-        ++_disordered;
-    }
     _position[id] = uint32_t(Members.size());
     Members.push_back({id, generation});
 }
@@ -83,6 +78,9 @@ void FilterData::Erase(uint32_t id) {
     _position[last.Id] = at;
     Members.pop_back();
     _position[id] = Npos;
+    if (Members.empty()) {
+        _disordered = 0;
+    }
 }
 
 void FilterData::Reorder() {

@@ -175,11 +175,13 @@ struct FilterMember {
 /// locked by walks, changes are queued and applied in order when the last walk ends.
 ///
 /// Adding and removing members is O(1) and leaves them out of order (a removal moves the last
-/// member into the gap; a re-added entity joins at the end). A walk reads the members' components
-/// through their slots, so members in slot order read memory front to back, and a walk after heavy
-/// churn jumps about instead. When enough members have been put out of order, the next walk that
-/// starts with no other walk under way first puts them back in the slot order of the first
-/// included component that has data (entity order when all are tags).
+/// member into the gap; a re-added entity joins at the end, often with a slot freed earlier). A walk
+/// reads the members' components through their slots, so members in slot order read memory front to
+/// back, and a walk after heavy churn jumps about instead. Removals from the middle are counted (an
+/// entity that comes back has left first, so adds need no count); when enough have happened, the
+/// next walk that starts with no other walk under way first puts the members back in the slot order
+/// of the first included component that has data (entity order when all are tags). Members that
+/// only joined, as events do, stay as they joined.
 class FilterData {
 public:
     FilterData(uint32_t worldSlot, std::vector<PoolBase*> included, std::vector<PoolBase*> excluded);
@@ -235,7 +237,7 @@ private:
     uint32_t OrderKey(uint32_t id) const { return _orderPool != nullptr ? _orderPool->SlotOf(id) : id; }
     void Reorder();
 
-    /// Members are put back in order once one in this many of them has been put out of order: a
+    /// Members are put back in order once one in this many of them has been moved by a removal: a
     /// few strays cost a walk little, and the reordering's cost is spread over that many changes.
     static constexpr size_t ReorderShare = 8;
 
@@ -244,7 +246,7 @@ private:
     std::vector<Change> _queued;
     int _locks = 0;
     const PoolBase* _orderPool = nullptr;
-    /// Members put out of order since the last reordering.
+    /// Removals from the middle since the last reordering, or since the filter was last empty.
     size_t _disordered = 0;
 };
 
