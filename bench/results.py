@@ -180,6 +180,22 @@ if profile:
               "inclusive, our functions):", ""]
     lines += [f"- {share * 100:.1f}% `{name}`" for name, share in profile]
 
+# The web build in headless Chromium (WebGL2 on SwiftShader, 540 x 960 at device pixel ratio 1).
+try:
+    web = json.load(open(os.path.join(out, "web.json")))
+    lines += ["", "## In the browser (bench/web.mjs, headless Chromium, WebGL2 on SwiftShader)", "",
+              "| measurement | value | goal | verdict |", "|---|---|---|---|"]
+    mb = web["firstVisitBytes"] / 1e6
+    lines.append(f"| bytes a first visit transfers (gzip, the service worker's copy included) | {mb:.2f} MB | under 3 MB | {'met' if mb < 3 else 'MISSED'} |")
+    ms = web["menuMs"]
+    lines.append(f"| navigation to the menu taking taps (median of five cold loads: {', '.join(str(v) for v in web['menuMsAll'])} ms) | {ms:.0f} ms | under 1.5 s | {'met' if ms < 1500 else 'MISSED'} |")
+    work, interval = web["frameWorkMs"], web["frameIntervalMs"]
+    lines.append(f"| a frame mid-race, 540 x 960: the game's work in the frame callback / between frames ({web['framesMeasured']} frames) | {work:.2f} / {interval:.2f} ms | under 16.7 ms | {'met' if work < 16.7 and interval < 17.5 else 'MISSED'} |")
+    heap = web["heapBytes"] / 1048576
+    lines.append(f"| WebAssembly heap at its peak during the race | {heap:.0f} MiB | under 64 MB | {'met' if heap * 1.048576 < 64 else 'MISSED'} |")
+except (OSError, KeyError, ValueError):
+    pass
+
 if errors:
     lines += ["", "Not measured:", ""]
     lines += [f"- `{n}`: {m}" for n, m in errors]
