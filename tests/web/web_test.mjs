@@ -87,7 +87,22 @@ async function makeDoorWord(browser, state) {
     }
 }
 
-// Plays the race that has just been started to its win screen, making each door's word by touch.
+// Types the door's word on a physical keyboard and presses Enter; waits for the door to open.
+async function typeDoorWord(browser, state) {
+    const word = state.GameData.CurrentCheckpoint.Word;
+    const before = player(state).CurrentCheckpoint;
+    for (const [key, code, keyCode, text] of [...[...word].map((c) => [c, 'Key' + c.toUpperCase(), c.toUpperCase().charCodeAt(0), c]),
+                                              ['Enter', 'Enter', 13, '\r']]) {
+        await browser.page('Input.dispatchKeyEvent', {type: 'keyDown', key, code, windowsVirtualKeyCode: keyCode, text});
+        await browser.page('Input.dispatchKeyEvent', {type: 'keyUp', key, code, windowsVirtualKeyCode: keyCode});
+        await sleep(100);
+    }
+    return browser.waitFor(`spelldashState().Runners.find((r) => r.IsPlayer).CurrentCheckpoint > ${before}`,
+                           {timeout: 8000, what: `the door of '${word}' to open from the keyboard`});
+}
+
+// Plays the race that has just been started to its win screen, making each door's word by touch,
+// except the second, typed on the physical keyboard.
 async function playRace(browser) {
     let doorsMade = 0;
     for (;;) {
@@ -99,7 +114,11 @@ async function playRace(browser) {
             return doorsMade;
         }
         if (process.env.SPELLDASH_WEB_VERBOSE) console.log(`  door: ${state.GameData.CurrentCheckpoint.Word}`);
-        await makeDoorWord(browser, state);
+        if (doorsMade === 1) {
+            await typeDoorWord(browser, state);
+        } else {
+            await makeDoorWord(browser, state);
+        }
         ++doorsMade;
     }
 }
@@ -118,6 +137,13 @@ test('the page loads and draws the menu, with no error in the console', async ()
         expect(colours > 2000, `the menu screenshot has only ${colours} colours`);
         const cover = await browser.eval("document.getElementById('cover').className");
         expect(/gone/.test(cover), `the loading cover is still shown (${cover})`);
+        // The phone turned to landscape and back: the canvas follows the page and the game goes on.
+        for (const [width, height] of [[960, 540], [540, 960]]) {
+            await browser.emulate({width, height});
+            const frame = (await browser.state()).Frame;
+            await browser.waitFor(`canvas.width === ${width} && canvas.height === ${height} && spelldashState().Frame > ${frame + 10}`,
+                                  {timeout: 10000, what: `the canvas at ${width} x ${height}, drawing`});
+        }
         const errors = browser.errors();
         expect(errors.length === 0, `console errors: ${JSON.stringify(errors)}`);
     } finally {
