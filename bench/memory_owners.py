@@ -6,9 +6,10 @@ object, owner to bytes.
    memory_owners.py FOLDED"""
 import json, re, sys
 
-# The first rule whose pattern is found in a frame names the owner; frames are tried innermost first,
-# so a texture upload made while drawing counts as the upload, not as the draw. Names of inlined
-# functions show only with debug information (bench/run builds with it).
+# The first rule, in this order, whose pattern is found in any of a stack's frames names the owner, so
+# a texture upload made while drawing counts as the upload, not as the draw (the order of inlined
+# frames within one real frame is not to be trusted). Names of inlined functions show only with debug
+# information (bench/run builds with it).
 RULES = [
     ("the vocabulary's lookup set", r"game::WordSet::|^WordSet "),
     ("the vocabulary's words", r"ReadLines|game::LoadVocabulary|\(vocabulary\.cpp\)"),
@@ -39,10 +40,10 @@ OURS = re.compile(r"^(engine|game|content|app|kits)::|^(Mix_|stbi_)|^[\w:~<>]+ \
 
 
 def owner_of(frames):
-    for frame in reversed([f for f in frames if OURS.search(f)]):
-        for owner, pattern in COMPILED:
-            if pattern.search(frame):
-                return owner
+    ours = [f for f in frames if OURS.search(f)]
+    for owner, pattern in COMPILED:
+        if any(pattern.search(frame) for frame in ours):
+            return owner
     return "other (libraries, start-up)"
 
 
