@@ -546,6 +546,11 @@ game::SkinScreen& BuildSkins(GameObject& root) {
     Fill(pricePlate, vec4(0.0f, 0.0f, 0.0f, 0.18f), 50.0f, false, false);
     skins.Price = &Text(Stretched(pricePlate, "Price"), "<sprite=0>0", 58.0f, White, 0.32f);
     skins.UnlockButton = &unlockButton;
+    GameObject& notice = Placed(panel, "Notice", vec2(0.5f, 1.0f), vec2(700.0f, 80.0f), vec2(0.0f, -215.0f));
+    notice.SetActive(false);
+    Fill(notice, vec4(0.08f, 0.12f, 0.3f, 0.85f), 40.0f, false, false);
+    skins.Notice = &Text(Stretched(notice, "Text"), "", 48.0f, White, 0.3f);
+    skins.NoticePlate = &notice;
     return skins;
 }
 

@@ -137,6 +137,13 @@ void SkinScreen::OnSkinClicked(SkinButton& button) {
 
 void SkinScreen::OnUnlockButtonClick() {
     auto* configuration = engine::Services::Get<Configuration>();
+    if (configuration != nullptr && !_granting && Progress::Money() < configuration->UnlockPrice && Notice &&
+        NoticePlate) {
+        // Short of money the button looks off; a tap on it says why.
+        Notice->Text = "Not enough money yet";
+        NoticePlate->SetActive(true);
+        StartRoutine(HideNotice(++_noticeId));
+    }
     if (configuration == nullptr || _granting || Progress::Money() < configuration->UnlockPrice) {
         return;
     }
@@ -266,10 +273,22 @@ void SkinScreen::UpdateButtonStates() {
     }
 }
 
+engine::Routine SkinScreen::HideNotice(int id) {
+    co_await engine::Seconds(2.0f);
+    if (id == _noticeId && NoticePlate) {
+        NoticePlate->SetActive(false);
+    }
+}
+
 void SkinScreen::UpdateUnlockButtonState() {
     auto* configuration = engine::Services::Get<Configuration>();
     const int32_t price = configuration != nullptr ? configuration->UnlockPrice : 0;
     Price->Text = fmt::format("<sprite=0>{0}", price);
+    // Short of the price the button takes the disabled look, yet still answers a tap with the reason.
+    if (auto* face = UnlockButton->GetGameObject().GetComponent<engine::Image>()) {
+        const bool affordable = Progress::Money() >= price;
+        face->Color = affordable ? glm::vec4(0.3f, 0.8f, 0.38f, 1.0f) : glm::vec4(0.62f, 0.64f, 0.72f, 1.0f);
+    }
     const int32_t owned = Progress::OwnedSkinCount(SkinCount());
     UnlockButton->GetGameObject().SetActive(owned < SkinCount());
 }

@@ -75,6 +75,9 @@ public:
     engine::Ref<engine::Template> SkinButtonTemplate;
     /// The unlock price.
     engine::Ref<engine::Label> Price;
+    /// A short word on the panel ("Not enough money yet"), shown for a moment; on its plate.
+    engine::Ref<engine::Label> Notice;
+    engine::Ref<engine::GameObject> NoticePlate;
 
     /// Showing also shows the preview and brings the buttons, selection, money and unlock button up to
     /// date; hiding hides the preview.
@@ -103,10 +106,12 @@ private:
     void UpdateButtonStates();
     void UpdateUnlockButtonState();
     engine::Routine Grant();
+    engine::Routine HideNotice(int id);
     /// Puts the runner in the granted skin (stored at the click); the screen's look is updated separately.
     void CompleteGrant();
 
     std::vector<engine::Ref<SkinButton>> _buttons;
+    int _noticeId = 0;
     bool _granting = false;
     int32_t _grantedSkin = -1;
     bool _grantStored = false;

@@ -9,6 +9,8 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "engine/platform/display.h"
+#include "engine/ui/ui.h"
 #include "game/persistence/progress.h"
 #include "game/screens/game_screen.h"
 #include "game/screens/menu_screen.h"
@@ -274,4 +276,55 @@ TEST_F(GameScreenTest, LevelNameIsTheStoredLevelPlusOneOrTutorial) {
     Progress::SetCurrentLevel(4);
     ui->GameScreen->Show(true);
     EXPECT_EQ(ui->GameScreen->LevelLabel->Text, "Level 5");
+}
+
+TEST_F(GameScreenTest, DoorWordSlotsOnePerLetterFilledWhenMadeThenGone) {
+    GameScreen& screen = *ui->GameScreen;
+    screen.Show(true);
+    screen.ShowWordSlots(4);
+    Frames(1);
+    auto letters = [&] {
+        std::string shown;
+        for (engine::Transform* slot : screen.WordSlots->GetTransform().Children()) {
+            if (!slot->GetGameObject().IsPendingDestroy()) {
+                const auto* label = slot->GetGameObject().GetComponentInChildren<engine::Label>(true);
+                shown += label != nullptr && !label->Text.empty() ? label->Text : std::string("_");
+            }
+        }
+        return shown;
+    };
+    EXPECT_TRUE(screen.WordSlots->ActiveSelf());
+    EXPECT_EQ(letters(), "____");
+    screen.FillWordSlots("rose");
+    EXPECT_EQ(letters(), "rose");
+    Seconds(0.5f);
+    EXPECT_TRUE(screen.WordSlots->ActiveSelf()) << "the made word stays a moment";
+    Seconds(0.5f);
+    EXPECT_FALSE(screen.WordSlots->ActiveSelf());
+    screen.ShowWordSlots(3);
+    Frames(1);
+    EXPECT_EQ(letters(), "___") << "the next door starts afresh";
+}
+
+// A real tap on any button clicks through the screen root's audio source.
+TEST_F(GameScreenTest, ARealClickOnAButtonPlaysTheClickSound) {
+    // As the platform host runs step 1 of the frame.
+    loop.Hooks.Input = [] {
+        engine::Input::BeginFrame();
+        engine::Ui::Process();
+    };
+    engine::Display::Set({540, 960}, {540, 960});
+    ui->GameScreen->Show(true);
+    Frames(2);
+    auto target = engine::Ui::FindClickable("PauseButton");
+    ASSERT_TRUE(target);
+    const long before = engine::Audio::PlayCount();
+    engine::Input::Inject({engine::PointerEvent::Kind::Down, target->ScreenPosition});
+    Frames(1);
+    engine::Input::Inject({engine::PointerEvent::Kind::Up, target->ScreenPosition});
+    Frames(1);
+    EXPECT_TRUE(ui->GameScreen->IsPaused());
+    ASSERT_EQ(engine::Audio::PlayCount() - before, 1);
+    EXPECT_NE(engine::Audio::RecentPlays().back().find("click.wav"), std::string::npos);
+    ui->GameScreen->SetPaused(false);
 }

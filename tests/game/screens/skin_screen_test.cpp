@@ -160,6 +160,29 @@ INSTANTIATE_TEST_SUITE_P(LastLockedSkin, SkinGrant,
                          ::testing::Values(GrantCase{"0;1;2;", 3}, GrantCase{"1;2;3;", 0}));
 
 // The price is paid before the hop animation; leaving the screen mid-way must not lose it.
+TEST_F(SkinScreenTest, ShortOfThePriceUnlockLooksOffAndATapSaysWhy) {
+    Progress::SetMoney(999);
+    Skins().Show(true);
+    Frames(1);
+    auto* face = Skins().UnlockButton->GetGameObject().GetComponent<engine::Image>();
+    const glm::vec4 shortLook = face->Color;
+    EXPECT_FALSE(Skins().NoticePlate->ActiveSelf());
+    Skins().OnUnlockButtonClick();
+    EXPECT_TRUE(Skins().NoticePlate->ActiveSelf());
+    EXPECT_EQ(Skins().Notice->Text, "Not enough money yet");
+    Seconds(2.5f);
+    EXPECT_FALSE(Skins().NoticePlate->ActiveSelf());
+
+    Skins().Show(false);
+    Progress::SetMoney(1000);
+    Skins().Show(true);
+    Frames(1);
+    EXPECT_NE(face->Color, shortLook) << "with the price in hand the button looks ready";
+    Skins().OnUnlockButtonClick();
+    EXPECT_FALSE(Skins().NoticePlate->ActiveSelf());
+    RunGrant();
+}
+
 TEST_F(SkinScreenTest, LeavingDuringAGrantStillGivesThePaidSkin) {
     Own("0;1;2;");
     Progress::SetMoney(1000);
