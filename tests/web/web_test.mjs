@@ -171,7 +171,7 @@ test('a tap starts the tutorial and a swipe across the tiles opens the first doo
     }
 });
 
-test('the sound switch and the progress survive a reload and a crashed tab', async () => {
+test('the sound switch and the progress survive a reload, a crashed tab and a closed one', async () => {
     const browser = await Browser.launch();
     try {
         let state = await openGame(browser, server.url);
@@ -201,18 +201,28 @@ test('the sound switch and the progress survive a reload and a crashed tab', asy
                    state.Progress.Money === progress.Money,
                `progress after a reload ${JSON.stringify(state.Progress)}, before ${JSON.stringify(progress)}`);
 
-        // The tab crashes: what was saved is still there in a new one.
+        // The tab crashes, then a tab is closed: what was saved is still there in a new one.
+        const newTab = async () => {
+            const {targetId} = await browser.send('Target.createTarget', {url: 'about:blank'});
+            const {sessionId} = await browser.send('Target.attachToTarget', {targetId, flatten: true});
+            browser.session = sessionId;
+            browser.targetId = targetId;
+            await browser.page('Runtime.enable');
+            await browser.page('Page.enable');
+            await browser.emulate({width: 540, height: 960});
+            return openGame(browser, server.url);
+        };
         await browser.page('Page.crash').catch(() => {});
         await sleep(500);
-        const {targetId} = await browser.send('Target.createTarget', {url: 'about:blank'});
-        const {sessionId} = await browser.send('Target.attachToTarget', {targetId, flatten: true});
-        browser.session = sessionId;
-        await browser.page('Runtime.enable');
-        await browser.page('Page.enable');
-        await browser.emulate({width: 540, height: 960});
-        state = await openGame(browser, server.url);
+        state = await newTab();
         expect(state.Progress.MusicOn === false && state.Progress.GameStartTimes === progress.GameStartTimes,
                `after a crash: ${JSON.stringify(state.Progress)}`);
+        await browser.send('Target.closeTarget', {targetId: browser.targetId});
+        await sleep(500);
+        state = await newTab();
+        expect(state.Progress.MusicOn === false && state.Progress.CurrentLevel === progress.CurrentLevel &&
+                   state.Progress.Money === progress.Money,
+               `after the tab was closed: ${JSON.stringify(state.Progress)}`);
     } finally {
         await browser.close();
     }
