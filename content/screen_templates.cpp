@@ -114,6 +114,7 @@ void AddBackdrop(GameObject& screen) {
 GameObject& CenterPanel(GameObject& screen, vec2 size) {
     GameObject& panel = Placed(screen, "Panel", vec2(0.5f), size);
     Fill(panel, PanelColor, 64.0f, true);
+    panel.AddComponent<game::FitPanel>();
     return panel;
 }
 

@@ -5,12 +5,14 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/services.h"
 #include "engine/core/time.h"
 #include "engine/platform/display.h"
 #include "engine/scene/game_object.h"
 #include "engine/settings/settings.h"
 #include "engine/ui/rect_transform.h"
 #include "game/persistence/progress.h"
+#include "game/screens/ui.h"
 
 namespace game {
 
@@ -30,6 +32,28 @@ void Pulse::Update() {
     _phase += engine::Time::UnscaledDeltaTime() * Speed;
     _phase -= std::floor(_phase);
     SetUniformScale(GetGameObject(), 1.0f + Amount * 0.5f * (1.0f - std::cos(_phase * Tau)));
+}
+
+void FitPanel::Update() {
+    auto* rect = GetComponent<engine::RectTransform>();
+    const glm::ivec2 window = engine::Display::Size();
+    if (rect == nullptr || window.x <= 0 || window.y <= 0 || rect->SizeDelta.y <= 0.0f) {
+        return;
+    }
+    // Canvas units: the window's shorter side measures 1080.
+    const float canvasHeight =
+        1080.0f * static_cast<float>(window.y) / static_cast<float>(std::min(window.x, window.y));
+    float banner = 0.0f;
+    const auto* ui = engine::Services::Get<UI>();
+    if (ui != nullptr && ui->BannerBack && ui->BannerBack->GetGameObject().ActiveInHierarchy()) {
+        if (const auto* back = ui->BannerBack->GetGameObject().GetComponent<engine::RectTransform>()) {
+            banner = back->SizeDelta.y;
+        }
+    }
+    const float room = canvasHeight - banner - 2.0f * Margin;
+    const float scale = std::min(1.0f, room / (rect->SizeDelta.y + ExtraTop));
+    GetTransform().LocalScale = glm::vec3(scale, scale, 1.0f);
+    rect->AnchoredPosition.y = -0.5f * banner + 0.5f * ExtraTop * scale;
 }
 
 void TapInvite::OnEnable() {

@@ -64,6 +64,19 @@ private:
     glm::vec2 _tallRing{0.0f};
 };
 
+/// Keeps a centred panel, with its ribbon standing out above it, inside the part of the window the
+/// banner leaves: shrinks it (never grows it) and centres it there. For short windows (landscape).
+class FitPanel : public engine::Behaviour {
+public:
+    /// How far the ribbon reaches above the panel's top edge, in canvas units.
+    float ExtraTop = 80.0f;
+    /// Space kept free above and below, in canvas units.
+    float Margin = 24.0f;
+
+protected:
+    void Update() override;
+};
+
 /// Three dots under a loading text that swell in turn; runs on real time, so it moves during scene
 /// loads and when the game is paused.
 class LoadingDots : public engine::Behaviour {
