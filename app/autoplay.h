@@ -62,7 +62,6 @@ private:
     PointerHand _hand;
     WordMaker _word;
     game::State _lastState = game::State::None;
-    const void* _level = nullptr;
     double _dueAt = 0.0;
     double _adDueAt = -1.0;
     bool _scheduled = false;

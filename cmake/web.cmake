@@ -57,4 +57,7 @@ set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 # Exceptions (the JSON reader and the script reader throw) and tail calls (the routines' awaiters
 # hand over to the next routine without growing the stack) for every file.
 add_compile_options(-fexceptions -mtail-call)
+# This Emscripten's C++ library (libc++ 13) has the coroutine types only in <experimental/coroutine>
+# (engine/flow/coroutine.h); clang 14 warns on every coroutine that they are going away.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions -mtail-call)
