@@ -4,23 +4,19 @@
 #include <fmt/format.h>
 
 #include "engine/core/log.h"
-#include "kits/haptics/java_bridge.h"
+#include "kits/haptics/stand_in_java_bridge.h"
 
 namespace kits {
 
 namespace {
 
-// The values Android gives these constants; the desktop bridge hands the same numbers out so that the
-// game's code reads the same on both.
-constexpr int LongPress = 0;
-constexpr int VirtualKey = 1;
-constexpr Uint32 TickMilliseconds = 20;
 constexpr float TickStrength = 0.4f;
 
-/// There is no Java on the desktop. This bridge knows the handful of names the haptic feedback uses
-/// and plays the feedback on an SDL haptic device (a game pad with rumble), when one is plugged in.
-class DesktopJavaBridge final : public IJavaBridge {
+/// There is no Java on the desktop: the feedback plays on an SDL haptic device (a game pad with
+/// rumble), when one is plugged in.
+class DesktopJavaBridge final : public StandInJavaBridge {
 public:
+    DesktopJavaBridge() : StandInJavaBridge("Desktop Java bridge") {}
     ~DesktopJavaBridge() override {
         if (_haptic != nullptr) {
             SDL_HapticClose(_haptic);
@@ -30,39 +26,11 @@ public:
         }
     }
 
-    int GetStaticIntField(std::string_view className, std::string_view field) override {
-        if (className == "android/view/HapticFeedbackConstants") {
-            if (field == "VIRTUAL_KEY") {
-                return VirtualKey;
-            }
-            if (field == "LONG_PRESS") {
-                return LongPress;
-            }
-        }
-        engine::Log::Warning(fmt::format("Desktop Java bridge: no static int {}.{}", className, field));
-        return 0;
-    }
-
-    JavaObject CurrentActivity() override {
-        // Stands for the hosting activity: any non-empty handle does, nothing reads it.
-        return JavaObject(std::make_shared<int>(0));
-    }
-
-    JavaObject CallObjectMethod(const JavaObject& target, std::string_view, std::string_view) override {
-        return target ? JavaObject(std::make_shared<int>(0)) : JavaObject();
-    }
-
-    bool CallBooleanMethod(const JavaObject& target, std::string_view method, std::string_view,
-                           int argument) override {
-        if (!target || method != "performHapticFeedback") {
-            return false;
-        }
+protected:
+    bool Play(int milliseconds) override {
         SDL_Haptic* haptic = Device();
-        if (haptic == nullptr) {
-            return false;
-        }
-        const Uint32 length = argument == LongPress ? TickMilliseconds * 5 : TickMilliseconds;
-        return SDL_HapticRumblePlay(haptic, TickStrength, length) == 0;
+        return haptic != nullptr &&
+               SDL_HapticRumblePlay(haptic, TickStrength, static_cast<Uint32>(milliseconds)) == 0;
     }
 
 private:

@@ -1,54 +1,21 @@
 #ifdef __EMSCRIPTEN__
 
 #include <emscripten.h>
-#include <fmt/format.h>
 
-#include "engine/core/log.h"
-#include "kits/haptics/java_bridge.h"
+#include "kits/haptics/stand_in_java_bridge.h"
 
 namespace kits {
 
 namespace {
 
-// The values Android gives these constants; the page hands out the same numbers so that the game's
-// code reads the same everywhere.
-constexpr int LongPress = 0;
-constexpr int VirtualKey = 1;
-constexpr int TickMilliseconds = 20;
-
-/// There is no Java in a browser. This bridge knows the handful of names the haptic feedback uses and
-/// plays the feedback with the browser's vibration call. Where the browser has none (desktop browsers,
-/// Safari) the feedback answers false and nothing is shown to the player.
-class WebJavaBridge final : public IJavaBridge {
+/// There is no Java in a browser: the feedback plays with the browser's vibration call. Where the
+/// browser has none (desktop browsers, Safari) it answers false and nothing is shown to the player.
+class WebJavaBridge final : public StandInJavaBridge {
 public:
-    int GetStaticIntField(std::string_view className, std::string_view field) override {
-        if (className == "android/view/HapticFeedbackConstants") {
-            if (field == "VIRTUAL_KEY") {
-                return VirtualKey;
-            }
-            if (field == "LONG_PRESS") {
-                return LongPress;
-            }
-        }
-        engine::Log::Warning(fmt::format("Web Java bridge: no static int {}.{}", className, field));
-        return 0;
-    }
+    WebJavaBridge() : StandInJavaBridge("Web Java bridge") {}
 
-    JavaObject CurrentActivity() override {
-        // Stands for the hosting activity: any non-empty handle does, nothing reads it.
-        return JavaObject(std::make_shared<int>(0));
-    }
-
-    JavaObject CallObjectMethod(const JavaObject& target, std::string_view, std::string_view) override {
-        return target ? JavaObject(std::make_shared<int>(0)) : JavaObject();
-    }
-
-    bool CallBooleanMethod(const JavaObject& target, std::string_view method, std::string_view,
-                           int argument) override {
-        if (!target || method != "performHapticFeedback") {
-            return false;
-        }
-        const int length = argument == LongPress ? TickMilliseconds * 5 : TickMilliseconds;
+protected:
+    bool Play(int milliseconds) override {
         // navigator.vibrate answers false when the page may not vibrate (no user gesture yet, a
         // muted device); a missing call is the same as a refusal.
         return EM_ASM_INT(
@@ -62,7 +29,7 @@ public:
                            return 0;
                        }
                    },
-                   length) != 0;
+                   milliseconds) != 0;
     }
 };
 
