@@ -326,14 +326,15 @@ game::GameScreen& BuildGame(GameObject& root) {
     countdown.AddComponent<game::PopOnTextChange>().Label = &count;
     game.CountDownLabel = &count;
 
-    // The hint sits on a soft plate so two lines stay readable over any scenery. It keeps to the sky at
-    // the top of the screen: the door signs rise into view just below it as the runner comes up to them.
+    // The hint sits on a soft plate so two lines stay readable over any scenery. It keeps to the sky
+    // just under the top row (pause and the level's name): the door signs rise into view below it as
+    // the runner comes up to them.
     GameObject& hint =
-        Placed(screen, "TutorialText", vec2(0.5f, 0.0f), vec2(960.0f, 210.0f), vec2(0.0f, 125.0f));
+        Placed(screen, "TutorialText", vec2(0.5f, 0.0f), vec2(960.0f, 180.0f), vec2(0.0f, 270.0f));
     hint.SetActive(false);
     Fill(hint, vec4(0.08f, 0.12f, 0.3f, 0.55f), 60.0f, false, false);
     auto& hintLabel = hint.AddComponent<engine::Label>();
-    hintLabel.FontSize = 62.0f;
+    hintLabel.FontSize = 56.0f;
     hintLabel.Outline = 0.3f;
     hintLabel.OutlineColor = Outline;
     game.TutorialText = &hintLabel;
