@@ -8,7 +8,7 @@
 
 #include "app/script/script_player.h"
 #include "engine/ui/widgets.h"
-#include "game/core/state.h"
+#include "game/model/state.h"
 
 namespace app {
 

@@ -16,7 +16,7 @@
 #include "engine/platform/host.h"
 #include "engine/platform/paths.h"
 #include "engine/settings/settings.h"
-#include "game/core/state_dump.h"
+#include "game/level/state_dump.h"
 #include "game/services/service_startup.h"
 #include "game/services/services_dump.h"
 

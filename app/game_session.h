@@ -10,7 +10,7 @@
 #include "app/script/script.h"
 #include "engine/platform/frame_loop.h"
 #include "engine/platform/host.h"
-#include "game/core/configuration.h"
+#include "game/model/configuration.h"
 #include "kits/ads/local_ad_kit.h"
 
 namespace engine {

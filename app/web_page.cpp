@@ -8,8 +8,8 @@
 #include "engine/core/services.h"
 #include "engine/input/input.h"
 #include "engine/settings/settings.h"
-#include "game/core/game_data.h"
-#include "game/core/state_dump.h"
+#include "game/level/state_dump.h"
+#include "game/model/game_data.h"
 #include "game/words/input_ui.h"
 
 namespace {

@@ -21,8 +21,8 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/settings/settings_store.h"
-#include "game/core/game.h"
-#include "game/core/game_data.h"
+#include "game/level/game.h"
+#include "game/model/game_data.h"
 
 namespace bench {
 

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/core/configuration.h"
+#include "game/model/configuration.h"
 
 namespace content {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "game/core/configuration.h"
+#include "game/model/configuration.h"
 
 namespace content {
 

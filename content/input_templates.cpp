@@ -15,7 +15,7 @@
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 #include "engine/scene/game_object.h"
-#include "game/core/helper.h"
+#include "game/model/helper.h"
 #include "game/race/decorations.h"
 #include "game/words/input_circle.h"
 #include "game/words/input_keyboard.h"

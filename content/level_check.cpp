@@ -16,8 +16,8 @@
 #include "engine/render/renderers.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/template.h"
-#include "game/core/game.h"
-#include "game/core/scene_data.h"
+#include "game/level/game.h"
+#include "game/model/scene_data.h"
 #include "game/words/checkpoints.h"
 
 namespace content {

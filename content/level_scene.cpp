@@ -12,12 +12,13 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
 #include "engine/settings/settings.h"
-#include "game/core/boot.h"
-#include "game/core/game.h"
-#include "game/core/helper.h"
-#include "game/core/scene_data.h"
+#include "game/level/boot.h"
+#include "game/level/game.h"
+#include "game/model/helper.h"
+#include "game/model/scene_data.h"
 #include "game/persistence/progress.h"
 #include "game/race/road.h"
+#include "game/screens/level_loading.h"
 #include "game/words/checkpoints.h"
 
 namespace content {

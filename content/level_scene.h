@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "content/level_file.h"
-#include "game/core/configuration.h"
+#include "game/model/configuration.h"
 
 namespace game {
 class Game;

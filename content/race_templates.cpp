@@ -17,7 +17,7 @@
 #include "engine/render/sprite.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/template.h"
-#include "game/core/helper.h"
+#include "game/model/helper.h"
 #include "game/race/decorations.h"
 #include "game/race/gems.h"
 #include "game/race/standings.h"

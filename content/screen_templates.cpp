@@ -12,14 +12,14 @@
 #include "engine/scene/game_object.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/widgets.h"
-#include "game/core/loading_screen.h"
+#include "game/model/ui.h"
 #include "game/screens/game_screen.h"
+#include "game/screens/loading_screen.h"
 #include "game/screens/menu_screen.h"
 #include "game/screens/screen_effects.h"
 #include "game/screens/settings_screen.h"
 #include "game/screens/skin_screen.h"
 #include "game/screens/switch_toggle.h"
-#include "game/screens/ui.h"
 #include "game/screens/win_screen.h"
 
 // The screens' look. Layouts are in canvas units, where the window's shorter side measures 1080: a

@@ -15,9 +15,9 @@
 #include "engine/render/camera.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/template.h"
-#include "game/core/camera_container.h"
-#include "game/core/loading_screen.h"
-#include "game/screens/ui.h"
+#include "game/model/camera_container.h"
+#include "game/model/ui.h"
+#include "game/screens/loading_screen.h"
 
 namespace content {
 

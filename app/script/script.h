@@ -7,7 +7,7 @@
 
 #include <glm/glm.hpp>
 
-#include "game/core/state.h"
+#include "game/model/state.h"
 
 namespace app {
 

@@ -9,8 +9,8 @@
 #include "engine/core/time.h"
 #include "engine/platform/display.h"
 #include "engine/ui/ui.h"
-#include "game/core/game_data.h"
-#include "game/core/state_dump.h"
+#include "game/level/state_dump.h"
+#include "game/model/game_data.h"
 
 namespace app {
 

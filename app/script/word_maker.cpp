@@ -2,7 +2,7 @@
 
 #include "app/script/script_player.h"
 #include "engine/core/services.h"
-#include "game/core/game_data.h"
+#include "game/model/game_data.h"
 #include "game/words/input_ui.h"
 
 namespace app {

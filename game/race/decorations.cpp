@@ -109,8 +109,8 @@ void Glint::Update() {
 }  // namespace game
 
 #include "engine/core/services.h"
-#include "game/core/helper.h"
-#include "game/core/scene_data.h"
+#include "game/model/helper.h"
+#include "game/model/scene_data.h"
 #include "game/race/road.h"
 
 namespace game {

@@ -9,10 +9,10 @@
 #include "engine/render/renderers.h"
 #include "engine/scene/game_object.h"
 #include "engine/tween/tween.h"
-#include "game/core/camera_container.h"
-#include "game/core/helper.h"
+#include "game/model/camera_container.h"
+#include "game/model/state.h"
 #include "game/race/character_view.h"
-#include "game/screens/ui_sounds.h"
+#include "game/sound/ui_sounds.h"
 
 namespace game {
 

@@ -3,9 +3,9 @@
 #include "engine/ecs/filter.h"
 #include "engine/ecs/systems.h"
 #include "engine/ecs/world.h"
-#include "game/core/components.h"
-#include "game/core/game_data.h"
-#include "game/core/scene_data.h"
+#include "game/model/components.h"
+#include "game/model/game_data.h"
+#include "game/model/scene_data.h"
 
 namespace game {
 

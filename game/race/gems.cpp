@@ -6,13 +6,13 @@
 #include "engine/core/services.h"
 #include "engine/core/time.h"
 #include "engine/render/renderers.h"
-#include "game/core/configuration.h"
-#include "game/core/game_data.h"
-#include "game/core/helper.h"
-#include "game/core/object_pool.h"
-#include "game/core/scene_data.h"
+#include "game/model/configuration.h"
+#include "game/model/game_data.h"
+#include "game/model/helper.h"
+#include "game/model/object_pool.h"
+#include "game/model/scene_data.h"
 #include "game/race/character_view.h"
-#include "game/screens/ui_sounds.h"
+#include "game/sound/ui_sounds.h"
 
 namespace game {
 

@@ -9,9 +9,9 @@
 #include "engine/scene/behaviour.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/template.h"
-#include "game/core/components.h"
-#include "game/core/configuration.h"
-#include "game/core/game_data.h"
+#include "game/model/components.h"
+#include "game/model/configuration.h"
+#include "game/model/game_data.h"
 
 namespace game {
 

@@ -2,8 +2,8 @@
 
 #include "engine/core/time.h"
 #include "engine/scene/game_object.h"
-#include "game/core/helper.h"
-#include "game/core/object_pool.h"
+#include "game/model/helper.h"
+#include "game/model/object_pool.h"
 #include "game/race/character_view.h"
 
 namespace game {

@@ -10,8 +10,8 @@
 #include "engine/core/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
-#include "game/core/helper.h"
-#include "game/core/scene_data.h"
+#include "game/model/helper.h"
+#include "game/model/scene_data.h"
 
 namespace game {
 

@@ -10,10 +10,10 @@
 #include "engine/render/renderers.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/template.h"
-#include "game/core/helper.h"
+#include "game/model/checkpoint.h"
+#include "game/model/helper.h"
 #include "game/race/character_view.h"
 #include "game/race/standings.h"
-#include "game/words/checkpoints.h"
 
 namespace game {
 

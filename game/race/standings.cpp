@@ -10,9 +10,9 @@
 #include "engine/math/functions.h"
 #include "engine/render/camera.h"
 #include "engine/scene/game_object.h"
-#include "game/core/camera_container.h"
-#include "game/core/game_data.h"
-#include "game/core/helper.h"
+#include "game/model/camera_container.h"
+#include "game/model/game_data.h"
+#include "game/model/helper.h"
 
 namespace game {
 

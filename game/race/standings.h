@@ -12,8 +12,8 @@
 #include "engine/scene/behaviour.h"
 #include "engine/scene/template.h"
 #include "engine/scene/transform.h"
-#include "game/core/components.h"
-#include "game/core/game_data.h"
+#include "game/model/components.h"
+#include "game/model/game_data.h"
 
 namespace engine {
 class Camera;

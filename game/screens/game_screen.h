@@ -7,7 +7,7 @@
 
 #include "engine/flow/routine.h"
 #include "engine/ui/widgets.h"
-#include "game/core/components.h"
+#include "game/model/components.h"
 #include "game/screens/screen.h"
 
 namespace game {

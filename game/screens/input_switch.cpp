@@ -2,11 +2,11 @@
 #include "engine/core/services.h"
 #include "engine/render/camera.h"
 #include "engine/scene/template.h"
-#include "game/core/camera_container.h"
-#include "game/core/configuration.h"
-#include "game/core/game_data.h"
+#include "game/model/camera_container.h"
+#include "game/model/configuration.h"
+#include "game/model/game_data.h"
+#include "game/model/input_method.h"
 #include "game/screens/menu_screen.h"
-#include "game/words/input_ui.h"
 
 // Swapping the input method: the menu's development switch and the settings' keyboard-control switch.
 

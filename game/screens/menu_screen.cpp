@@ -2,14 +2,14 @@
 
 #include "engine/core/services.h"
 #include "engine/settings/settings.h"
-#include "game/core/game_data.h"
+#include "game/model/game_data.h"
+#include "game/model/ui.h"
 #include "game/persistence/progress.h"
 #include "game/race/standings.h"
 #include "game/screens/development_build.h"
 #include "game/screens/game_screen.h"
 #include "game/screens/settings_screen.h"
 #include "game/screens/skin_screen.h"
-#include "game/screens/ui.h"
 
 namespace game {
 

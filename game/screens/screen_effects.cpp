@@ -11,8 +11,8 @@
 #include "engine/scene/game_object.h"
 #include "engine/settings/settings.h"
 #include "engine/ui/rect_transform.h"
+#include "game/model/ui.h"
 #include "game/persistence/progress.h"
-#include "game/screens/ui.h"
 
 namespace game {
 

@@ -2,9 +2,9 @@
 
 #include "engine/core/services.h"
 #include "engine/render/icon_sheet.h"
+#include "game/model/ui.h"
 #include "game/persistence/progress.h"
 #include "game/screens/menu_screen.h"
-#include "game/screens/ui.h"
 
 namespace game {
 

@@ -9,15 +9,15 @@
 #include "engine/ecs/world.h"
 #include "engine/render/sprite.h"
 #include "engine/tween/tween.h"
-#include "game/core/components.h"
-#include "game/core/configuration.h"
-#include "game/core/game_data.h"
-#include "game/core/helper.h"
+#include "game/model/components.h"
+#include "game/model/configuration.h"
+#include "game/model/game_data.h"
+#include "game/model/helper.h"
+#include "game/model/ui.h"
 #include "game/persistence/progress.h"
 #include "game/race/character_view.h"
 #include "game/screens/menu_screen.h"
-#include "game/screens/ui.h"
-#include "game/screens/ui_sounds.h"
+#include "game/sound/ui_sounds.h"
 
 namespace game {
 

@@ -7,12 +7,12 @@
 #include "engine/core/log.h"
 #include "engine/core/services.h"
 #include "engine/settings/settings.h"
-#include "game/core/components.h"
-#include "game/core/configuration.h"
-#include "game/core/game_data.h"
-#include "game/core/helper.h"
+#include "game/model/components.h"
+#include "game/model/configuration.h"
+#include "game/model/game_data.h"
 #include "game/persistence/progress.h"
 #include "game/race/character_view.h"
+#include "game/screens/level_loading.h"
 #include "game/services/ad_mediation_wrapper.h"
 
 namespace game {

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "engine/core/services.h"
-#include "game/screens/ui.h"
+#include "game/model/ui.h"
 #include "game/services/ad_mediation_wrapper.h"
 #include "game/services/banner_back.h"
 #include "game/services/service_startup.h"

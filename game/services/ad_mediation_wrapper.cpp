@@ -12,7 +12,7 @@
 #include "engine/core/time.h"
 #include "engine/flow/main_thread.h"
 #include "engine/flow/timer.h"
-#include "game/core/game_data.h"
+#include "game/model/game_data.h"
 #include "game/persistence/progress.h"
 #include "game/services/analytics_wrapper.h"
 #include "kits/ads/screen_density.h"

@@ -5,37 +5,14 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/tween/tween.h"
-#include "game/core/configuration.h"
-#include "game/core/game_data.h"
-#include "game/core/helper.h"
-#include "game/core/scene_data.h"
+#include "game/model/configuration.h"
+#include "game/model/game_data.h"
+#include "game/model/helper.h"
+#include "game/model/scene_data.h"
 #include "game/race/character_view.h"
 #include "game/words/input_ui.h"
 
 namespace game {
-
-void CheckPoint::Start() {
-    if (!Spline) {
-        return;
-    }
-    auto* route = GetComponentInParent<RouteDescription>(true);
-    float offset = route != nullptr ? route->Offset : 0.0f;
-    engine::SplineSample sample = Spline->SampleAtDistance(Position);
-    GetTransform().SetPositionAndRotation(Helper::WithOffset(sample, offset), sample.Rotation);
-}
-
-void CheckPoint::HideDoor() {
-    if (_doorHiding || !Door) {
-        return;
-    }
-    _doorHiding = true;
-    engine::Tweens::LocalMoveY(*Door, HiddenDoorY, HideDoorDuration)
-        .OnComplete([door = engine::Ref<engine::GameObject>(&Door->GetGameObject())] {
-            if (door) {
-                door->SetActive(false);
-            }
-        });
-}
 
 void AnalyzeCheckpointReachSystem::Run() {
     for (int i : _runners.Walk()) {

@@ -13,12 +13,12 @@
 #include "engine/render/renderers.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui.h"
-#include "game/core/components.h"
-#include "game/core/configuration.h"
-#include "game/core/game_data.h"
-#include "game/core/helper.h"
+#include "game/model/components.h"
+#include "game/model/configuration.h"
+#include "game/model/game_data.h"
+#include "game/model/helper.h"
+#include "game/model/ui.h"
 #include "game/screens/game_screen.h"
-#include "game/screens/ui.h"
 
 namespace game {
 

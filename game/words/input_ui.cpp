@@ -12,11 +12,11 @@
 #include "engine/scene/template.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui.h"
-#include "game/core/camera_container.h"
-#include "game/core/configuration.h"
-#include "game/core/game_data.h"
-#include "game/screens/ui.h"
-#include "game/screens/ui_sounds.h"
+#include "game/model/camera_container.h"
+#include "game/model/configuration.h"
+#include "game/model/game_data.h"
+#include "game/model/ui.h"
+#include "game/sound/ui_sounds.h"
 
 namespace game {
 
@@ -27,37 +27,6 @@ constexpr float ShakeDuration = 0.4f;
 constexpr float RoomUnderInput = 0.6f;
 
 }  // namespace
-
-std::optional<std::vector<glm::vec2>> PlanWord(const InputView& view, std::string_view word) {
-    std::vector<bool> used(view.Tiles.size(), false);
-    std::vector<glm::vec2> points;
-    points.reserve(word.size());
-    for (char c : word) {
-        bool found = false;
-        for (size_t i = 0; i < view.Tiles.size(); ++i) {
-            const InputTileView& tile = view.Tiles[i];
-            if (!used[i] && !tile.Taken && tile.Letter == c) {
-                used[i] = true;
-                points.push_back(tile.ScreenPosition);
-                found = true;
-                break;
-            }
-        }
-        if (!found) {
-            return std::nullopt;
-        }
-    }
-    return points;
-}
-
-const InputTileView* FindFreeTile(const InputView& view, char letter) {
-    for (const InputTileView& tile : view.Tiles) {
-        if (!tile.Taken && tile.Letter == letter) {
-            return &tile;
-        }
-    }
-    return nullptr;
-}
 
 void PlayTouchLetterSound(const UI* ui, const Configuration& configuration) {
     // Quieter than the verdicts: it comes with every tile of every word.

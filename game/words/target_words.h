@@ -13,11 +13,11 @@
 
 #include "engine/ecs/filter.h"
 #include "engine/ecs/systems.h"
-#include "game/core/components.h"
-#include "game/core/configuration.h"
-#include "game/core/game_data.h"
-#include "game/core/scene_data.h"
-#include "game/screens/ui.h"
+#include "game/model/components.h"
+#include "game/model/configuration.h"
+#include "game/model/game_data.h"
+#include "game/model/scene_data.h"
+#include "game/model/ui.h"
 
 namespace game {
 

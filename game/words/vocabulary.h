@@ -10,6 +10,7 @@
 
 #include "engine/core/object.h"
 #include "engine/render/sprite.h"
+#include "game/model/word_asset.h"
 
 namespace game {
 
@@ -89,17 +90,6 @@ public:
     /// "Word: " and the word when it finds one. minLength of 0 or less lets every word through the
     /// length test, the empty word included.
     std::optional<std::string> FindAnyWord(std::string_view letters, int32_t minLength) const;
-};
-
-/// A target word and the picture that stands for it on a checkpoint.
-class WordAsset : public engine::Object {
-public:
-    /// Compared exactly with what the player submits.
-    std::string Word;
-    /// The picture shown on the checkpoint's image (see LoadWordSprite).
-    std::shared_ptr<engine::Sprite> Sprite;
-    /// The picture's file, relative to the assets folder ("pictures/cat.png").
-    std::string SpriteFile;
 };
 
 /// The picture at `relativeFile` under `assetsDir` (the game's assets folder when empty) as a sprite.

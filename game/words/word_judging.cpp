@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "game/core/configuration.h"
-#include "game/core/game_data.h"
+#include "game/model/configuration.h"
+#include "game/model/game_data.h"
+#include "game/model/ui.h"
 #include "game/race/character_view.h"
 #include "game/screens/game_screen.h"
-#include "game/screens/ui.h"
-#include "game/screens/ui_sounds.h"
 #include "game/services/haptic.h"
+#include "game/sound/ui_sounds.h"
 #include "game/words/input_ui.h"
 #include "game/words/target_words.h"
 #include "game/words/vocabulary.h"

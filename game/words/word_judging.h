@@ -2,9 +2,9 @@
 
 #include "engine/ecs/filter.h"
 #include "engine/ecs/systems.h"
-#include "game/core/components.h"
-#include "game/core/configuration.h"
-#include "game/core/game_data.h"
+#include "game/model/components.h"
+#include "game/model/configuration.h"
+#include "game/model/game_data.h"
 
 namespace game {
 

@@ -14,7 +14,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/template.h"
 #include "engine/settings/settings.h"
-#include "game/core/configuration.h"
+#include "game/model/configuration.h"
 #include "game/race/character_view.h"
 #include "game/services/service_startup.h"
 

@@ -7,8 +7,8 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
-#include "game/core/game.h"
-#include "game/core/helper.h"
+#include "game/level/game.h"
+#include "game/model/helper.h"
 #include "game/race/gems.h"
 #include "game/words/checkpoints.h"
 

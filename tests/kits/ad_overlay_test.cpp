@@ -13,7 +13,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/settings/settings.h"
 #include "engine/ui/ui.h"
-#include "game/core/game_data.h"
+#include "game/model/game_data.h"
 #include "game/services/ad_mediation_wrapper.h"
 #include "kits/ads/ad_overlay.h"
 #include "kits/ads/local_ad_kit.h"

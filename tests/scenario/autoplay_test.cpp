@@ -13,8 +13,8 @@
 #include "engine/platform/frame_pacer.h"
 #include "engine/platform/host.h"
 #include "engine/scene/game_object.h"
-#include "game/core/configuration.h"
-#include "game/core/game_data.h"
+#include "game/model/configuration.h"
+#include "game/model/game_data.h"
 #include "game/words/input_ui.h"
 #include "game/words/vocabulary.h"
 

@@ -13,7 +13,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/widgets.h"
-#include "game/core/game_data.h"
+#include "game/model/game_data.h"
 
 namespace {
 

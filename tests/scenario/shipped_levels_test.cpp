@@ -23,7 +23,7 @@
 #include "engine/platform/frame_loop.h"
 #include "engine/platform/host.h"
 #include "engine/scene/scene.h"
-#include "game/core/game_data.h"
+#include "game/model/game_data.h"
 
 namespace fs = std::filesystem;
 

@@ -22,7 +22,7 @@
 #include "engine/platform/host.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
-#include "game/core/game_data.h"
+#include "game/model/game_data.h"
 #include "game/persistence/progress.h"
 
 namespace fs = std::filesystem;

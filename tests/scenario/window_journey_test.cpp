@@ -15,10 +15,10 @@
 #include "app/script/script_player.h"
 #include "engine/core/services.h"
 #include "engine/ui/ui.h"
-#include "game/core/game_data.h"
+#include "game/model/game_data.h"
+#include "game/model/ui.h"
 #include "game/persistence/progress.h"
 #include "game/screens/settings_screen.h"
-#include "game/screens/ui.h"
 #include "game/words/input_ui.h"
 #include "tests/window/window_fixture.h"
 

@@ -7,7 +7,7 @@
 #include "engine/render/renderers.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/template.h"
-#include "game/core/scene_data.h"
+#include "game/model/scene_data.h"
 #include "game/race/decorations.h"
 #include "game/race/road.h"
 #include "race_fixture.h"

@@ -5,7 +5,7 @@
 
 #include "engine/render/renderers.h"
 #include "engine/scene/game_object.h"
-#include "game/core/camera_container.h"
+#include "game/model/camera_container.h"
 #include "game/race/character_view.h"
 #include "game/race/finish.h"
 #include "race_fixture.h"

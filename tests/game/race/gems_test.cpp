@@ -6,7 +6,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
-#include "game/core/scene_data.h"
+#include "game/model/scene_data.h"
 #include "game/race/gems.h"
 #include "race_fixture.h"
 

@@ -10,10 +10,10 @@
 #include "engine/ecs/world.h"
 #include "engine/platform/frame_loop.h"
 #include "engine/scene/template.h"
-#include "game/core/configuration.h"
-#include "game/core/game_data.h"
-#include "game/core/object_pool.h"
-#include "game/core/scene_data.h"
+#include "game/model/configuration.h"
+#include "game/model/game_data.h"
+#include "game/model/object_pool.h"
+#include "game/model/scene_data.h"
 
 namespace game::testing {
 

@@ -10,9 +10,9 @@
 #include "engine/core/log.h"
 #include "engine/render/material.h"
 #include "engine/scene/game_object.h"
-#include "game/core/game.h"
-#include "game/core/helper.h"
-#include "game/core/scene_data.h"
+#include "game/level/game.h"
+#include "game/model/helper.h"
+#include "game/model/scene_data.h"
 #include "game/race/road.h"
 #include "race_fixture.h"
 

@@ -17,14 +17,14 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
 #include "engine/settings/settings.h"
-#include "game/core/camera_container.h"
-#include "game/core/components.h"
-#include "game/core/configuration.h"
-#include "game/core/game_data.h"
-#include "game/core/helper.h"
+#include "game/level/startup.h"
+#include "game/model/camera_container.h"
+#include "game/model/components.h"
+#include "game/model/configuration.h"
+#include "game/model/game_data.h"
+#include "game/model/ui.h"
 #include "game/persistence/progress.h"
 #include "game/screens/development_build.h"
-#include "game/screens/ui.h"
 
 namespace game::testing {
 

@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 #include "engine/core/services.h"
 #include "engine/scene/scene.h"
-#include "game/core/components.h"
+#include "game/model/components.h"
 #include "game/race/character_view.h"
 #include "game/screens/win_screen.h"
 #include "game/services/ad_mediation_wrapper.h"

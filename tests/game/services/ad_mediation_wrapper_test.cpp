@@ -12,7 +12,7 @@
 #include "engine/core/time.h"
 #include "engine/flow/flow.h"
 #include "engine/settings/settings.h"
-#include "game/core/game_data.h"
+#include "game/model/game_data.h"
 #include "game/persistence/progress.h"
 #include "game/services/ad_mediation_wrapper.h"
 #include "kits/analytics/analytics_kit.h"

@@ -9,8 +9,8 @@
 #include "engine/render/renderers.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/template.h"
-#include "game/core/helper.h"
-#include "game/core/scene_data.h"
+#include "game/model/helper.h"
+#include "game/model/scene_data.h"
 #include "game/words/checkpoints.h"
 #include "game/words/vocabulary.h"
 

@@ -4,7 +4,7 @@
 
 #include "engine/render/camera.h"
 #include "engine/render/renderers.h"
-#include "game/core/camera_container.h"
+#include "game/model/camera_container.h"
 #include "input_fixture.h"
 
 namespace game {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/render/renderers.h"
-#include "game/core/state_dump.h"
+#include "game/level/state_dump.h"
 #include "tests/game/words/word_level_fixture.h"
 
 using namespace game;
