@@ -1,8 +1,13 @@
-# Every top folder is one static library made of all the .cpp files below it, so that adding a
-# file to a module needs no change to the build.
+# Every top folder (or, with DIR, one folder of it) is one static library made of all the .cpp files
+# below it, so that adding a file to a module needs no change to the build. LINKS are the libraries
+# its headers hand on to those who use it.
 function(spelldash_library name)
-    cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
-    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    cmake_parse_arguments(ARG "" "DIR" "LINKS" ${ARGN})
+    set(dir ${CMAKE_CURRENT_SOURCE_DIR})
+    if(ARG_DIR)
+        set(dir ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR})
+    endif()
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
     if(sources)
         add_library(${name} STATIC ${sources})
         target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
