@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "app/autoplay.h"
+#include "app/kits.h"
 #include "app/script/script.h"
 #include "app/script/script_player.h"
 #include "app/script/shown_ui.h"
@@ -18,7 +19,6 @@
 #include "engine/settings/settings.h"
 #include "game/level/state_dump.h"
 #include "game/services/service_startup.h"
-#include "game/services/services_dump.h"
 
 namespace app {
 
@@ -97,14 +97,17 @@ std::unique_ptr<GameSession> GameSession::Start(const GameOptions& options, std:
     // The stand-in kits keep their recordings beside the settings.
     auto services = std::make_shared<game::ServiceOptions>();
     services->DataFolder = dataFolder;
-    services->AdKit = options.Ads;
     engine::Services::Set(services);
+    auto localKits = std::make_shared<LocalKitOptions>();
+    localKits->AdKit = options.Ads;
+    engine::Services::Set(localKits);
+    UseLocalKits();
     if (options.Seed) {
         engine::Random::Seed(*options.Seed);
     }
     game::StateDump::AddCoreSections();
-    game::StateDump::AddSection("Analytics", game::DumpAnalytics);
-    game::StateDump::AddSection("Ads", game::DumpAds);
+    game::StateDump::AddSection("Analytics", DumpAnalytics);
+    game::StateDump::AddSection("Ads", DumpAds);
     game::StateDump::AddSection("Shown", DumpShownUi);
     session->_configuration = content::StartGame(FindAssets(options.AssetsDir), error);
     if (!session->_configuration) {

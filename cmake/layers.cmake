@@ -81,6 +81,9 @@ foreach(top ${top_folders})
     list(APPEND sources ${found})
 endforeach()
 
+# The game talks to the kits' interfaces only; which kit stands behind them is the app's choice.
+set(chosen_by_app "kits/[a-z_]+/local_|kits/ads/ad_overlay|kits/haptics/[a-z_]+_java_bridge")
+
 set(findings "")
 foreach(file ${sources})
     layer_of("${file}" layer)
@@ -94,6 +97,8 @@ foreach(file ${sources})
             may_see("${layer}" "${target}" ok)
             if(NOT ok)
                 string(APPEND findings "${file}: includes \"${target}\": ${layer} may not see it\n")
+            elseif(file MATCHES "^(game|content)/" AND target MATCHES "^(${chosen_by_app})")
+                string(APPEND findings "${file}: includes \"${target}\": a kit is the app's choice\n")
             endif()
         elseif(line MATCHES "#[ \t]*include[ \t]*<((${platform_headers})[^>]*)>")
             set(header "${CMAKE_MATCH_1}")

@@ -34,7 +34,7 @@ function(spelldash_tests_in dir)
         file(RELATIVE_PATH rel ${dir} ${d})
         string(REPLACE "/" "_" target "${rel}")
         set(target "${target}_tests")
-        add_executable(${target} ${sources})
+        add_executable(${target} ${sources} ${PROJECT_SOURCE_DIR}/app/choice/local_kits.cpp)
         target_link_libraries(${target} PRIVATE spelldash_all GTest::gtest GTest::gmock GTest::gtest_main)
         target_compile_definitions(${target} PRIVATE SPELLDASH_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                                      SPELLDASH_BINARY_DIR="${PROJECT_BINARY_DIR}")

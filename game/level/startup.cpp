@@ -13,7 +13,7 @@
 #include "game/model/ui.h"
 #include "game/persistence/progress.h"
 #include "game/screens/loading_screen.h"
-#include "game/services/ad_mediation_startup.h"
+#include "game/services/ad_startup.h"
 #include "game/services/service_startup.h"
 #include "game/sound/ui_sounds.h"
 

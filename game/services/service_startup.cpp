@@ -1,13 +1,49 @@
 #include "game/services/service_startup.h"
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/log.h"
 #include "engine/core/services.h"
-#include "kits/attribution/attribution_kit.h"
-#include "kits/social/social_kit.h"
 
 namespace game {
 
 namespace {
-std::shared_ptr<kits::KitJournal> SharedJournal() {
+struct Choice {
+    ServiceKits Kits;
+    /// The kits found missing so far, each reported once.
+    std::vector<std::string> Reported;
+};
+
+Choice& TheChoice() {
+    static Choice choice;
+    return choice;
+}
+
+ServiceKits& Kits() {
+    return TheChoice().Kits;
+}
+}  // namespace
+
+void ChooseKits(ServiceKits kits) {
+    TheChoice() = Choice{std::move(kits), {}};
+}
+
+void ReportMissingKit(const std::string& what) {
+    auto& reported = TheChoice().Reported;
+    if (std::find(reported.begin(), reported.end(), what) == reported.end()) {
+        reported.push_back(what);
+        engine::Log::Error("No " + what + " kit was chosen: the game runs without it");
+    }
+}
+
+const ServiceKits& ChosenKits() {
+    return Kits();
+}
+
+std::shared_ptr<kits::KitJournal> SharedKitJournal() {
     // The registry hands out raw pointers while the kits share the journal, so the shared handle is
     // kept here too; a registry that was cleared (tests do) gets a fresh journal.
     static std::shared_ptr<kits::KitJournal> owned;
@@ -19,7 +55,6 @@ std::shared_ptr<kits::KitJournal> SharedJournal() {
     }
     return owned;
 }
-}  // namespace
 
 const ServiceOptions& CurrentServiceOptions() {
     static const ServiceOptions defaults;
@@ -28,15 +63,19 @@ const ServiceOptions& CurrentServiceOptions() {
 }
 
 kits::KitJournal& KitJournalInstance() {
-    return *SharedJournal();
+    return *SharedKitJournal();
 }
 
 void InitializeAttribution() {
     if (engine::Services::Has<kits::IAttributionKit>()) {
         return;
     }
+    if (!Kits().Attribution) {
+        ReportMissingKit("attribution");
+        return;
+    }
     std::shared_ptr<kits::IAttributionKit> kit =
-        kits::LocalAttributionKit::GetInstance(CurrentServiceOptions().AttributionApiKey, SharedJournal());
+        Kits().Attribution(CurrentServiceOptions().AttributionApiKey, SharedKitJournal());
     kit->Connect();
     engine::Services::Set(kit);
 }
@@ -46,13 +85,19 @@ void InitializeAnalytics(const kits::AnalyticsSettings& settings) {
         return;
     }
     auto copy = std::make_shared<kits::AnalyticsSettings>(settings);
-    auto journal = SharedJournal();
-    std::shared_ptr<kits::IAnalyticsKit> analytics = std::make_shared<kits::LocalAnalyticsKit>(journal);
-    analytics->Initialize(*copy);
-    engine::Services::Set(analytics);
-    std::shared_ptr<kits::ISocialKit> social =
-        std::make_shared<kits::LocalSocialKit>(journal, CurrentServiceOptions().SocialKitInitialized);
-    engine::Services::Set(social);
+    auto journal = SharedKitJournal();
+    if (Kits().Analytics) {
+        std::shared_ptr<kits::IAnalyticsKit> analytics = Kits().Analytics(journal);
+        analytics->Initialize(*copy);
+        engine::Services::Set(analytics);
+    } else {
+        ReportMissingKit("analytics");
+    }
+    if (Kits().Social) {
+        engine::Services::Set(Kits().Social(journal));
+    } else {
+        ReportMissingKit("social");
+    }
     engine::Services::Set(copy);
 }
 

@@ -1,4 +1,4 @@
-#include "kits/analytics/analytics_kit.h"
+#include "kits/analytics/local_analytics_kit.h"
 
 #include <cassert>
 

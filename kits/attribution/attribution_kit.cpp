@@ -1,4 +1,4 @@
-#include "kits/attribution/attribution_kit.h"
+#include "kits/attribution/local_attribution_kit.h"
 
 #include <fmt/format.h>
 

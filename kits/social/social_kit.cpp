@@ -1,4 +1,4 @@
-#include "kits/social/social_kit.h"
+#include "kits/social/local_social_kit.h"
 
 #include <cassert>
 

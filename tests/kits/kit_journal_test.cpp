@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "kits/attribution/attribution_kit.h"
+#include "kits/attribution/local_attribution_kit.h"
 #include "kits/common/keys.h"
 #include "kits/common/kit_journal.h"
-#include "kits/social/social_kit.h"
+#include "kits/social/local_social_kit.h"
 
 using namespace kits;
 

@@ -15,8 +15,8 @@
 #include "game/model/game_data.h"
 #include "game/persistence/progress.h"
 #include "game/services/ad_mediation_wrapper.h"
-#include "kits/analytics/analytics_kit.h"
-#include "kits/social/social_kit.h"
+#include "kits/analytics/local_analytics_kit.h"
+#include "kits/social/local_social_kit.h"
 
 using game::AdMediationWrapper;
 using nlohmann::json;

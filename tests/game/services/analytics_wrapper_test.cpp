@@ -6,8 +6,8 @@
 
 #include "engine/core/services.h"
 #include "game/services/analytics_wrapper.h"
-#include "kits/analytics/analytics_kit.h"
-#include "kits/social/social_kit.h"
+#include "kits/analytics/local_analytics_kit.h"
+#include "kits/social/local_social_kit.h"
 
 using game::AnalyticsWrapper;
 using nlohmann::json;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
+#include "app/kits.h"
 #include "engine/core/log.h"
 #include "engine/core/services.h"
 #include "engine/platform/frame_loop.h"
@@ -13,10 +15,9 @@
 #include "game/model/ui.h"
 #include "game/persistence/progress.h"
 #include "game/screens/level_loading.h"
-#include "game/services/ad_mediation_startup.h"
 #include "game/services/ad_mediation_wrapper.h"
+#include "game/services/ad_startup.h"
 #include "game/services/service_startup.h"
-#include "game/services/services_dump.h"
 #include "kits/ads/local_ad_kit.h"
 
 using nlohmann::json;
@@ -32,8 +33,10 @@ protected:
         engine::Log::SetEcho(false);
         options = std::make_shared<game::ServiceOptions>();
         options->AdAppKey = "0123abcd";
-        options->AdKit.LoadDelay = 0;
         engine::Services::Set(options);
+        localKits = std::make_shared<app::LocalKitOptions>();
+        localKits->AdKit.LoadDelay = 0;
+        engine::Services::Set(localKits);
     }
     void TearDown() override {
         engine::FrameLoop::ResetEngine();
@@ -51,6 +54,7 @@ protected:
     }
 
     std::shared_ptr<game::ServiceOptions> options;
+    std::shared_ptr<app::LocalKitOptions> localKits;
     engine::FrameLoop loop;
 };
 
@@ -72,7 +76,7 @@ TEST_F(AdStartupTest, MakesTheWrapperOnceWithItsKitAndOverlay) {
 }
 
 TEST_F(AdStartupTest, TheAdsDumpShowsTheWrapperFieldsAndWhatTheKitShows) {
-    EXPECT_EQ(game::DumpAds(), (json{{"Wrapper", nullptr}, {"Kit", nullptr}}));
+    EXPECT_EQ(app::DumpAds(), (json{{"Wrapper", nullptr}, {"Kit", nullptr}}));
 
     MakeScreenRoot();
     game::InitializeAdMediation();
@@ -82,7 +86,7 @@ TEST_F(AdStartupTest, TheAdsDumpShowsTheWrapperFieldsAndWhatTheKitShows) {
     loop.RunFrame();
     loop.RunFrame();
 
-    const json dump = game::DumpAds();
+    const json dump = app::DumpAds();
     const json& fields = dump["Wrapper"];
     EXPECT_EQ(fields["_bannerWasLoaded"], true);
     EXPECT_EQ(fields["_lastInterstitialTime"], -10000);
@@ -187,3 +191,31 @@ TEST_F(AdStartupTest, LoadingTheNextLevelShowsTheInterstitialThenHidesTheBannerT
 }
 
 }  // namespace
+
+// The kits are the app's choice; a build that chose none still starts and loads its levels, without ads,
+// and says once what is missing.
+TEST_F(AdStartupTest, WithoutAChosenKitTheGameStartsWithoutItAndSaysSoOnce) {
+    game::ChooseKits({});
+    MakeScreenRoot();
+    game::InitializeAttribution();
+    game::InitializeAnalytics();
+    game::InitializeAdMediation();
+    game::InitializeAdMediation();
+    EXPECT_EQ(engine::Services::Get<game::AdMediationWrapper>(), nullptr);
+    EXPECT_EQ(engine::Services::Get<kits::IAttributionKit>(), nullptr);
+    EXPECT_EQ(engine::Services::Get<kits::IAnalyticsKit>(), nullptr);
+    EXPECT_TRUE(
+        engine::Log::Contains("No ad kit was chosen: the game runs without it", engine::LogLevel::Error));
+    EXPECT_TRUE(engine::Log::Contains("No analytics kit was chosen", engine::LogLevel::Error));
+    const auto& lines = engine::Log::Lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const engine::LogLine& line) {
+                                return line.Text.find("No ad kit was chosen") != std::string::npos;
+                            }),
+              1);
+
+    // Choosing again brings them back for the next start-up.
+    app::UseLocalKits();
+    game::InitializeAdMediation();
+    EXPECT_NE(engine::Services::Get<game::AdMediationWrapper>(), nullptr);
+}

@@ -4,11 +4,11 @@
 #include <fstream>
 #include <string>
 
+#include "app/kits.h"
 #include "engine/core/log.h"
 #include "engine/core/services.h"
 #include "game/services/analytics_wrapper.h"
 #include "game/services/service_startup.h"
-#include "game/services/services_dump.h"
 #include "kits/attribution/attribution_kit.h"
 
 using nlohmann::json;
@@ -46,7 +46,7 @@ TEST_F(ServiceStartupTest, RunningTheStepsTwiceStartsEachKitOnce) {
     }
     game::AnalyticsWrapper::LogLevelStart(0);
 
-    const json dump = game::DumpAnalytics();
+    const json dump = app::DumpAnalytics();
     std::vector<std::string> calls;
     for (const auto& record : dump) {
         calls.push_back(record["Kit"].get<std::string>() + "." + record["Operation"].get<std::string>());
@@ -83,5 +83,5 @@ TEST_F(ServiceStartupTest, AMalformedAttributionKeyIsReportedAndTheRestStarts) {
 }
 
 TEST_F(ServiceStartupTest, NothingIsDumpedBeforeTheServicesStart) {
-    EXPECT_EQ(game::DumpAnalytics(), json::array());
+    EXPECT_EQ(app::DumpAnalytics(), json::array());
 }

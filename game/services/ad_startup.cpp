@@ -1,4 +1,4 @@
-#include "game/services/ad_mediation_startup.h"
+#include "game/services/ad_startup.h"
 
 #include <memory>
 
@@ -7,8 +7,6 @@
 #include "game/services/ad_mediation_wrapper.h"
 #include "game/services/banner_back.h"
 #include "game/services/service_startup.h"
-#include "kits/ads/ad_overlay.h"
-#include "kits/ads/local_ad_kit.h"
 
 namespace game {
 
@@ -26,12 +24,13 @@ void InitializeAdMediation() {
     if (engine::Services::Has<AdMediationWrapper>()) {
         return;
     }
-    const ServiceOptions& options = CurrentServiceOptions();
-    auto kit = std::make_shared<kits::LocalAdKit>(options.AdKit);
-    engine::Services::Set(kit);
-    kits::AdOverlay::Create(kit);
-
-    auto wrapper = std::make_shared<AdMediationWrapper>(kit, options.AdAppKey);
+    const ServiceKits& kits = ChosenKits();
+    if (!kits.Ads) {
+        ReportMissingKit("ad");
+        return;
+    }
+    std::shared_ptr<kits::IAdKit> kit = kits.Ads(SharedKitJournal());
+    auto wrapper = std::make_shared<AdMediationWrapper>(kit, CurrentServiceOptions().AdAppKey);
     engine::Services::Set(wrapper);
     wrapper->BannerBack = CurrentScreenRootPanel();
     wrapper->BannerBackSource = CurrentScreenRootPanel;
