@@ -19,20 +19,20 @@ namespace game {
 
 namespace {
 
-glm::vec4 MainColour(const CharacterView& character) {
+glm::vec4 MainColor(const CharacterView& character) {
     return character.RoadMaterial ? character.RoadMaterial->Color : glm::vec4(1.0f);
 }
 
-/// The name tag's text and its first sprite take the runner's colour.
-void TintTag(engine::GameObject& tag, glm::vec4 colour, const std::string* text) {
+/// The name tag's text and its first sprite take the runner's color.
+void TintTag(engine::GameObject& tag, glm::vec4 color, const std::string* text) {
     if (auto* label = tag.GetComponentInChildren<engine::TextMesh>(true)) {
         if (text != nullptr) {
             label->Text = *text;
         }
-        label->Color = glm::vec4(glm::vec3(colour), label->Color.a);
+        label->Color = glm::vec4(glm::vec3(color), label->Color.a);
     }
     if (auto* sprite = tag.GetComponentInChildren<engine::SpriteRenderer>(true)) {
-        sprite->Color = glm::vec4(glm::vec3(colour), sprite->Color.a);
+        sprite->Color = glm::vec4(glm::vec3(color), sprite->Color.a);
     }
 }
 
@@ -69,149 +69,178 @@ void SpawnCharacterSystem::Run() {
 }
 
 void SpawnCharacterSystem::Spawn(const SpawnCharacterEvent& request) {
-    // 1. The route and the skin.
+    int skin = 0;
+    const engine::Template* characterTemplate = ChooseSkin(request, skin);
+    if (characterTemplate == nullptr) {
+        return;
+    }
+    RouteDescription& route = *_sceneData->Routes[static_cast<size_t>(request.RouteIndex)];
+    CharacterView* character = PlaceCharacter(*characterTemplate, route);
+    if (character == nullptr) {
+        return;
+    }
+    engine::ecs::Entity runner = _world->NewEntity();
+    runner.Get<CharacterRef>().value = character;
+    runner.Get<RouteRef>().value = &route;
+    PaintLaneAndPodium(request.RouteIndex, route, *character);
+    TrackOnRoute(runner, route, character->GetTransform());
+    StandingLine* line = AddStandingLine(runner, *character);
+
+    // The character knows its runner.
+    character->Entity = runner;
+    character->RouteIndex = request.RouteIndex;
+    character->CharacterIndex = skin;
+
+    const std::string lineLabel = request.isPlayer ? BecomePlayer(runner, *character)
+                                                   : BecomeBot(runner, *character, request.RouteIndex);
+    if (line != nullptr && line->Label) {
+        line->Label->Text = lineLabel;
+    }
+    AddCheckpointEntities(runner, route);
+}
+
+const engine::Template* SpawnCharacterSystem::ChooseSkin(const SpawnCharacterEvent& request,
+                                                         int& skin) const {
     if (request.RouteIndex < 0 || request.RouteIndex >= static_cast<int>(_sceneData->Routes.size())) {
         engine::Log::Error(fmt::format("spawn request for route {} of a level with {} routes",
                                        request.RouteIndex, _sceneData->Routes.size()));
-        return;
+        return nullptr;
     }
-    int skin = request.CharacterIndex;
+    skin = request.CharacterIndex;
     if (skin < 0 || skin >= static_cast<int>(_configuration->Characters.size())) {
         // The stored skin can come from an older build with more skins; the first skin stands in.
         engine::Log::Error(fmt::format("no character skin {} (there are {}); using skin 0", skin,
                                        _configuration->Characters.size()));
         skin = 0;
         if (_configuration->Characters.empty()) {
-            return;
+            return nullptr;
         }
     }
-    RouteDescription& route = *_sceneData->Routes[static_cast<size_t>(request.RouteIndex)];
     const engine::Template* characterTemplate = _configuration->Characters[static_cast<size_t>(skin)].Get();
     if (characterTemplate == nullptr) {
         engine::Log::Error(fmt::format("character skin {} has no template", skin));
-        return;
     }
+    return characterTemplate;
+}
 
-    // 2. The character, under the route's object.
-    engine::GameObject& object = engine::Instantiate(*characterTemplate, route.GetTransform());
+CharacterView* SpawnCharacterSystem::PlaceCharacter(const engine::Template& characterTemplate,
+                                                    RouteDescription& route) {
+    // Under the route's object.
+    engine::GameObject& object = engine::Instantiate(characterTemplate, route.GetTransform());
     CharacterView* character = object.GetComponent<CharacterView>();
     if (character == nullptr) {
         engine::Log::Error(
             fmt::format("character template \"{}\" has no CharacterView on its root", object.Name));
         engine::Destroy(object);
-        return;
+        return nullptr;
     }
-
-    // 3. On the start of its route, facing as the start does.
+    // On the start of its route, facing as the start does.
     const engine::Spline& spline = *route.Spline;
     const engine::Transform& start = *route.StartPosition;
     const float startDistance = spline.Project(start.Position()).Sample.Distance;
     object.GetTransform().SetPositionAndRotation(
         Helper::WithOffset(spline.SampleAtDistance(startDistance), route.Offset), start.Rotation());
-
-    // 4. No boost glow yet.
+    // No boost glow yet.
     if (auto* effect = character->BoosterEffect.Get()) {
         effect->SetActive(false);
     }
-
-    // 5. The place label, hidden until the finish.
+    // The place label, hidden until the finish.
     if (_configuration->PlaceLabel) {
         engine::GameObject& label = engine::Instantiate(*_configuration->PlaceLabel, object.GetTransform());
         character->PlaceLabel = label.GetComponentInChildren<engine::TextMesh>(true);
         label.SetActive(false);
     }
+    return character;
+}
 
-    // 6. The runner's entity.
-    engine::ecs::Entity runner = _world->NewEntity();
-    runner.Get<CharacterRef>().value = character;
-    runner.Get<RouteRef>().value = &route;
-
-    // 7. The runner's lane and podium take its colour.
+void SpawnCharacterSystem::PaintLaneAndPodium(int routeIndex, RouteDescription& route,
+                                              const CharacterView& character) {
     if (engine::MeshRenderer* road = _sceneData->RoadMeshRenderer.Get()) {
         auto materials = road->Materials;
-        if (materials.size() <= static_cast<size_t>(request.RouteIndex)) {
-            materials.resize(static_cast<size_t>(request.RouteIndex) + 1,
+        if (materials.size() <= static_cast<size_t>(routeIndex)) {
+            materials.resize(static_cast<size_t>(routeIndex) + 1,
                              materials.empty() ? nullptr : materials.back());
         }
-        materials[static_cast<size_t>(request.RouteIndex)] = character->RoadMaterial;
+        materials[static_cast<size_t>(routeIndex)] = character.RoadMaterial;
         road->Materials = std::move(materials);
     }
-    engine::Log::Info(fmt::format("Replace road material: {0} to {1}", request.RouteIndex,
-                                  character->RoadMaterial ? character->RoadMaterial->Name : "null"));
+    engine::Log::Info(fmt::format("Replace road material: {0} to {1}", routeIndex,
+                                  character.RoadMaterial ? character.RoadMaterial->Name : "null"));
     if (route.FinalPoint) {
         if (auto* podium = route.FinalPoint->GetGameObject().GetComponentInChildren<engine::MeshRenderer>()) {
             if (podium->Materials.empty()) {
-                podium->Materials.push_back(character->RoadMaterial);
+                podium->Materials.push_back(character.RoadMaterial);
             } else {
-                podium->Materials[0] = character->RoadMaterial;
+                podium->Materials[0] = character.RoadMaterial;
             }
         }
     }
+}
 
-    // 8. Where it runs and how far it has got.
-    runner.Get<TransformRef>().value = &object.GetTransform();
+void SpawnCharacterSystem::TrackOnRoute(engine::ecs::Entity runner, const RouteDescription& route,
+                                        engine::Transform& transform) {
+    runner.Get<TransformRef>().value = &transform;
     SplineRef& splineRef = runner.Get<SplineRef>();
     splineRef.value = route.Spline;
     splineRef.Offset = route.Offset;
     runner.Get<ChangeCheckpoint>().index = -1;
     runner.Get<CurrentPlace>() = {0, 0.0f};
+}
 
-    // 9. The runner's line on the standings board, in the runner's colour.
-    StandingLine* line = nullptr;
+StandingLine* SpawnCharacterSystem::AddStandingLine(engine::ecs::Entity runner,
+                                                    const CharacterView& character) {
     Standings* board = _gameData->Standings.Get();
-    if (board != nullptr && board->LineTemplate && board->Root) {
-        engine::GameObject& lineObject = engine::Instantiate(*board->LineTemplate, *board->Root);
-        line = lineObject.GetComponent<StandingLine>();
-        if (line != nullptr && line->Back) {
-            line->Back->Color = MainColour(*character);
-        }
-        runner.Get<StandingLineRef>().value = line;
+    if (board == nullptr || !board->LineTemplate || !board->Root) {
+        return nullptr;
     }
-
-    // 10. The character knows its runner.
-    character->Entity = runner;
-    character->RouteIndex = request.RouteIndex;
-    character->CharacterIndex = skin;
-
-    const glm::vec4 colour = MainColour(*character);
-    std::string lineLabel;
-    if (request.isPlayer) {
-        // 11. The player: replaces the player runner there is.
-        if (CharacterView* old = _gameData->Player.Get(); old != nullptr && old != character) {
-            RemoveRunner(*old);
-        }
-        runner.Get<Player>();
-        _gameData->Player = character;
-        if (_configuration->YouLabel) {
-            engine::GameObject& tag = engine::Instantiate(*_configuration->YouLabel, object.GetTransform());
-            character->YouLabel = &tag;
-            TintTag(tag, colour, nullptr);
-        }
-        if (engine::GameObject* preview = _gameData->Preview.Get()) {
-            preview->GetTransform().SetPosition(object.GetTransform().Position());
-        }
-        lineLabel = "you";
-    } else {
-        // 12. A bot: named after its route, dropped in, with its boost clock started.
-        const std::string name = fmt::format(
-            "Guy {0:02}", engine::Random::Range(request.RouteIndex * 25, request.RouteIndex * 25 + 25));
-        if (_configuration->YouLabel) {
-            engine::GameObject& tag = engine::Instantiate(*_configuration->YouLabel, object.GetTransform());
-            character->YouLabel = &tag;
-            TintTag(tag, colour, &name);
-        }
-        character->SpawnAnimation();
-        LastBoostTime& boost = runner.Get<LastBoostTime>();
-        boost.value = static_cast<float>(engine::Time::RealtimeSinceStartup());
-        boost.BoostInterval =
-            engine::Random::Range(_configuration->MinBoostInterval, _configuration->MaxBoostInterval);
-        lineLabel = name;
+    engine::GameObject& lineObject = engine::Instantiate(*board->LineTemplate, *board->Root);
+    StandingLine* line = lineObject.GetComponent<StandingLine>();
+    if (line != nullptr && line->Back) {
+        line->Back->Color = MainColor(character);
     }
-    if (line != nullptr && line->Label) {
-        line->Label->Text = lineLabel;
-    }
+    runner.Get<StandingLineRef>().value = line;
+    return line;
+}
 
-    // 13. The runner's own checkpoint entities, in route order.
+std::string SpawnCharacterSystem::BecomePlayer(engine::ecs::Entity runner, CharacterView& character) {
+    // Replaces the player runner there is.
+    if (CharacterView* old = _gameData->Player.Get(); old != nullptr && old != &character) {
+        RemoveRunner(*old);
+    }
+    runner.Get<Player>();
+    _gameData->Player = &character;
+    engine::Transform& transform = character.GetTransform();
+    if (_configuration->YouLabel) {
+        engine::GameObject& tag = engine::Instantiate(*_configuration->YouLabel, transform);
+        character.YouLabel = &tag;
+        TintTag(tag, MainColor(character), nullptr);
+    }
+    if (engine::GameObject* preview = _gameData->Preview.Get()) {
+        preview->GetTransform().SetPosition(transform.Position());
+    }
+    return "you";
+}
+
+std::string SpawnCharacterSystem::BecomeBot(engine::ecs::Entity runner, CharacterView& character,
+                                            int routeIndex) {
+    // Named after its route, dropped in, with its boost clock started.
+    std::string name =
+        fmt::format("Guy {0:02}", engine::Random::Range(routeIndex * 25, routeIndex * 25 + 25));
+    if (_configuration->YouLabel) {
+        engine::GameObject& tag = engine::Instantiate(*_configuration->YouLabel, character.GetTransform());
+        character.YouLabel = &tag;
+        TintTag(tag, MainColor(character), &name);
+    }
+    character.SpawnAnimation();
+    LastBoostTime& boost = runner.Get<LastBoostTime>();
+    boost.value = static_cast<float>(engine::Time::RealtimeSinceStartup());
+    boost.BoostInterval =
+        engine::Random::Range(_configuration->MinBoostInterval, _configuration->MaxBoostInterval);
+    return name;
+}
+
+void SpawnCharacterSystem::AddCheckpointEntities(engine::ecs::Entity runner, const RouteDescription& route) {
+    // The runner's own, in route order.
     auto& checkpoints = runner.Get<CheckPointsRef>().List;
     checkpoints.clear();
     for (const auto& checkpoint : route.Checkpoints) {
