@@ -12,7 +12,7 @@ namespace game {
 /// The game's state as one JSON object, for the headless harness and the scenario tests. Each
 /// section is written by a named writer; a part of the game that wants its own section registers a
 /// writer once (`StateDump::AddSection("Analytics", [] { ... })`). Keys use the game's names; enums
-/// are written by name, colours as [r, g, b, a], scene objects by name and entities by id.
+/// are written by name, colors as [r, g, b, a], scene objects by name and entities by id.
 class StateDump {
 public:
     using Writer = std::function<nlohmann::json()>;

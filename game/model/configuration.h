@@ -14,7 +14,7 @@ namespace game {
 
 class VocabularyAsset;
 
-/// Camera background and fog colours of a level.
+/// Camera background and fog colors of a level.
 struct EnvironmentData {
     glm::vec4 CameraColor{0.0f};
     glm::vec4 FogColor{0.0f};
@@ -72,7 +72,7 @@ public:
     std::string TouchLetterSound;
     TemplateRef BoostEffect;
     TemplateRef CollectGemEffect;
-    /// Colour sets; level n uses element n modulo the count.
+    /// Color sets; level n uses element n modulo the count.
     std::vector<game::EnvironmentData> EnvironmentData;
     /// Award added for each gem the player takes.
     int32_t AwardPerGem = 5;

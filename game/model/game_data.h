@@ -20,7 +20,7 @@ class CheckPoint;
 class IInputUI;
 class Standings;
 
-/// One word animation played on the input method: its text and colour.
+/// One word animation played on the input method: its text and color.
 struct WordAnimationRecord {
     std::string Text;
     glm::vec4 Color{0.0f};

@@ -39,7 +39,7 @@ public:
     static const int32_t Win;
     /// Index of this skin in Configuration.Characters; set by spawning.
     int32_t CharacterIndex = 0;
-    /// The runner's colour: it tints the labels and the standings line and paints the runner's lane.
+    /// The runner's color: it tints the labels and the standings line and paints the runner's lane.
     std::shared_ptr<engine::Material> RoadMaterial;
     /// The character's picture on the skin screen.
     std::shared_ptr<engine::Sprite> Icon;

@@ -17,7 +17,7 @@ namespace game {
 
 namespace {
 
-// Vertex shades: the lane's own colour in the middle, a darker rim at its edges, the walls darker still.
+// Vertex shades: the lane's own color in the middle, a darker rim at its edges, the walls darker still.
 constexpr float RimShade = 0.72f;
 constexpr float WallTopShade = 0.62f;
 constexpr float WallBottomShade = 0.3f;

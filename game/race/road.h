@@ -43,7 +43,7 @@ public:
 };
 
 /// The road under a level's lanes: one mesh along Spline with one material slot per route, slot i
-/// belonging to route i of the level, in route order. Spawning swaps slot i for the runner's colour.
+/// belonging to route i of the level, in route order. Spawning swaps slot i for the runner's color.
 class SplineMultiplePathGenerator : public engine::Cloneable<SplineMultiplePathGenerator, engine::Behaviour> {
 public:
     std::shared_ptr<engine::Spline> Spline;
@@ -80,7 +80,7 @@ struct RoadLane {
 /// sub-mesh per lane, in lane order. Each lane runs under its runner; two neighbouring lanes meet halfway
 /// between their runners, and an outer lane reaches half of an even share (width / lane count) beyond its
 /// runner. The road's two sides run `height` straight down as walls, drawn with the outer lanes'
-/// materials and shaded darker through the vertex colour, as is a thin rim along each lane's edges.
+/// materials and shaded darker through the vertex color, as is a thin rim along each lane's edges.
 std::shared_ptr<engine::Mesh> BuildRoadMesh(const engine::Spline& spline, const std::vector<RoadLane>& lanes,
                                             float width, float height, float sampleDistance);
 

@@ -21,10 +21,10 @@ class Camera;
 
 namespace game {
 
-/// One line of the standings board: a bar in the runner's road colour with its name and progress.
+/// One line of the standings board: a bar in the runner's road color with its name and progress.
 class StandingLine : public engine::Cloneable<StandingLine, engine::Behaviour> {
 public:
-    /// The bar; spawning colours it with the runner's road colour, StandingSystem sets its width.
+    /// The bar; spawning colors it with the runner's road color, StandingSystem sets its width.
     engine::Ref<engine::SpriteRenderer> Back;
     /// The runner's name ("you" for the player).
     engine::Ref<engine::TextMesh> Label;
@@ -33,7 +33,7 @@ public:
     /// Bar widths by rank: PlaceSize[PlaceSize.size() - 1 - Index] is the width for place index Index,
     /// so the leader's width is the first entry. Needs at least one entry per runner.
     std::vector<float> PlaceSize;
-    /// Optional round end drawn at the bar's left end, in the bar's colour.
+    /// Optional round end drawn at the bar's left end, in the bar's color.
     engine::Ref<engine::SpriteRenderer> Cap;
 
 protected:

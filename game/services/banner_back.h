@@ -25,7 +25,7 @@ public:
 };
 
 /// The panel over a screen root's BannerBack object. An object made without a look of its own gets
-/// one here: a strip across the bottom edge in the banner's backdrop colour.
+/// one here: a strip across the bottom edge in the banner's backdrop color.
 class TransformBannerBack final : public BannerBackPanel {
 public:
     explicit TransformBannerBack(engine::Transform& transform) : _transform(&transform) {

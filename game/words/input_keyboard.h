@@ -78,7 +78,7 @@ public:
     bool IsShown() const override;
     void Initialize(GameData& gameData) override;
     /// Lights the free tiles that spell `word`, one bouncing after another (the tutorial's hint); off
-    /// gives every free tile its normal colour back.
+    /// gives every free tile its normal color back.
     void ShowHelp(const std::string& word, bool state) override;
     InputView Describe() const override;
     void Shake() override;

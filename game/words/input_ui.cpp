@@ -90,7 +90,7 @@ void PlayWordAnimation(const engine::TextMesh& label, const std::string& word, g
     copy.SetActive(true);
     auto* text = copy.GetComponent<engine::TextMesh>();
     text->Text = word;
-    // The verdict's colour shows from the first frame: the fade takes only 0.3 s.
+    // The verdict's color shows from the first frame: the fade takes only 0.3 s.
     text->Color = glm::vec4(glm::vec3(color), text->Color.a);
     engine::Transform& t = copy.GetTransform();
     engine::Ref<engine::GameObject> ref(copy);

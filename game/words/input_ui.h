@@ -49,7 +49,7 @@ void KeepAboveBanner(const UI* ui, engine::Camera& camera);
 void JoinRaceCamera(GameData& gameData, engine::Camera* camera);
 
 /// The word animation of both input methods: a free-standing copy of `label` in its world place, on and
-/// showing `word`, rises by 1 over 1 s while its colour goes to `color` over 0.5 s and its alpha to 0
+/// showing `word`, rises by 1 over 1 s while its color goes to `color` over 0.5 s and its alpha to 0
 /// over 0.3 s; the copy is destroyed when that is done.
 void PlayWordAnimation(const engine::TextMesh& label, const std::string& word, glm::vec4 color);
 

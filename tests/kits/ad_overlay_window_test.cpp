@@ -17,7 +17,7 @@ namespace engine::testing {
 
 namespace {
 
-// The placeholder ads in a real window: drawn over the game, where they stand, in their colours.
+// The placeholder ads in a real window: drawn over the game, where they stand, in their colors.
 class AdOverlayWindow : public WindowTest {
 protected:
     void SetUp() override {

@@ -67,7 +67,7 @@ TEST_F(LongMeshWindow, OnlyThePartsOfALongMeshInViewAreDrawnAndAllOfThemAre) {
 }
 
 TEST_F(LongMeshWindow, AFrameHandedToTheGpuInPartsKeepsItsDepthAcrossTheParts) {
-    // Three copies of the road, each lower than the one before and in its own colour: the top (red) one
+    // Three copies of the road, each lower than the one before and in its own color: the top (red) one
     // goes first, and the device hands the frame over at least once before the ones under it, which the
     // depth test must still keep hidden.
     auto road = LongRoad();
@@ -80,11 +80,11 @@ TEST_F(LongMeshWindow, AFrameHandedToTheGpuInPartsKeepsItsDepthAcrossTheParts) {
     view.View = glm::lookAt(view.CameraPosition, {0.0f, 0.0f, 10.0f}, glm::vec3(0, 1, 0));
     view.Projection = glm::perspective(glm::radians(60.0f), 540.0f / 960.0f, 0.3f, 400.0f);
     device.SetView(view);
-    const glm::vec4 colours[3] = {{1, 0, 0, 1}, {0, 0, 1, 1}, {0, 1, 0, 1}};
+    const glm::vec4 colors[3] = {{1, 0, 0, 1}, {0, 0, 1, 1}, {0, 1, 0, 1}};
     for (int i = 0; i < 3; ++i) {
         DrawState state;
         state.Model = glm::translate(glm::mat4(1.0f), {0.0f, -0.3f * static_cast<float>(i), 0.0f});
-        state.Color = colours[i];
+        state.Color = colors[i];
         state.Mode = ShadeMode::Unlit;
         state.CullBack = false;
         state.Fog = false;

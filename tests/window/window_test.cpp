@@ -113,7 +113,7 @@ TEST_F(DemoWindow, TheOverlayCameraAloneDrawsItsLayerOverTheScene) {
     EXPECT_GT(road.g, 100) << "the race camera's picture is under it";
 }
 
-TEST_F(DemoWindow, FogFadesTheDistanceIntoTheFogColour) {
+TEST_F(DemoWindow, FogFadesTheDistanceIntoTheFogColor) {
     const auto fogged = Capture();
     RenderSettings::Current().FogEnabled = false;
     const auto clear = Capture();

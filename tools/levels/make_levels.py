@@ -32,7 +32,7 @@ OFFSETS = [(LANES - 1) / 2 * LANE_WIDTH - i * LANE_WIDTH for i in range(LANES)]
 LANE_COLOURS = [[0.95, 0.42, 0.40, 1], [0.36, 0.62, 0.95, 1], [0.45, 0.82, 0.45, 1], [0.98, 0.80, 0.32, 1]]
 
 # The places a race can be. A level's theme is its index in the level list modulo len(THEMES): the sky and
-# fog colours of theme i are EnvironmentData[i] of assets/configuration.json, which the game picks the same
+# fog colors of theme i are EnvironmentData[i] of assets/configuration.json, which the game picks the same
 # way, so keep the two lists in the same order. Each theme has its ground, its light (a decoration that
 # holds the scene's sun) and its mix of props.
 THEMES = [
@@ -420,7 +420,7 @@ def main():
     pictured = len(lastUsed)
     environment = json.loads(CONFIGURATION.read_text())["EnvironmentData"]
     if len(environment) != len(THEMES):
-        raise SystemExit(f"{CONFIGURATION}: EnvironmentData has {len(environment)} colour sets for "
+        raise SystemExit(f"{CONFIGURATION}: EnvironmentData has {len(environment)} color sets for "
                          f"{len(THEMES)} themes")
     lines = ["# Shipped levels", "",
              "Made by `tools/levels/make_levels.py` (edit the tables there, run it again, then "

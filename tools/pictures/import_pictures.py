@@ -405,11 +405,11 @@ def main():
         for old in pictures.glob("*.png"):
             if old.stem not in TARGETS:
                 old.unlink()
-        # Every picture is downloaded by the browser build: 256 colours look the same at the size a
+        # Every picture is downloaded by the browser build: 256 colors look the same at the size a
         # door shows them and take about a quarter less (Debian's pngquant).
         pngquant = shutil.which("pngquant")
         if pngquant is None:
-            print("import_pictures: pngquant not found (apt-get install pngquant): pictures left at full colour")
+            print("import_pictures: pngquant not found (apt-get install pngquant): pictures left at full color")
         else:
             subprocess.run([pngquant, "--quality", "80-98", "--speed", "1", "--strip", "--force", "--ext", ".png",
                             *sorted(str(p) for p in pictures.glob("*.png"))], check=True)

@@ -177,7 +177,7 @@ TEST_F(RaceFlow, SetUpShowsTheMenuWithThePlayerAloneOnItsRoute) {
     EXPECT_EQ(runners[0].Get<CheckPointsRef>().List.size(),
               Scene().Routes[size_t(player->RouteIndex)]->Checkpoints.size());
     EXPECT_EQ(Progress::Players().ReceivedSkins, (std::vector<int32_t>{0, 1, 2, 3, 4}));
-    // One colour set a theme, in the order the themes come round: level 7 has set 7's fog.
+    // One color set a theme, in the order the themes come round: level 7 has set 7's fog.
     EXPECT_EQ(engine::RenderSettings::Current().FogColor,
               configuration->EnvironmentData[7 % configuration->EnvironmentData.size()].FogColor);
     EXPECT_TRUE(Data().Preview && !Data().Preview->ActiveSelf());
@@ -191,7 +191,7 @@ TEST_F(RaceFlow, SetUpShowsTheMenuWithThePlayerAloneOnItsRoute) {
     }
     EXPECT_FALSE(engine::Log::Contains("", engine::LogLevel::Error));
 
-    // The player's colour is on its lane of the road and on its podium; its place label waits hidden.
+    // The player's color is on its lane of the road and on its podium; its place label waits hidden.
     const auto& material = player->RoadMaterial;
     ASSERT_TRUE(Scene().RoadMeshRenderer);
     EXPECT_EQ(Scene().RoadMeshRenderer->Materials.at(size_t(player->RouteIndex)), material);
@@ -219,7 +219,7 @@ TEST_F(RaceFlow, SetUpShowsTheMenuWithThePlayerAloneOnItsRoute) {
 
 TEST_F(RaceFlow, ALevelPlayedAgainAfterTheListCameRoundKeepsItsThemesSky) {
     // Past the end of the list the levels come round again, but not in step with the level counter:
-    // the colours follow the level file being played, whose scenery belongs to that theme.
+    // the colors follow the level file being played, whose scenery belongs to that theme.
     const int count = static_cast<int>(configuration->Levels.size());
     const int level = 2 * count + 3;
     const int played = Helper::LevelIndex(level, count, configuration->NonRepeatLevelOffset);
