@@ -20,7 +20,7 @@ class ConfigurationFile : public testing::Test {
 protected:
     void SetUp() override {
         engine::Templates::Clear();
-        RegisterTemplates();
+        RegisterTemplates(SPELLDASH_SOURCE_DIR "/assets");
     }
     void TearDown() override { engine::Templates::Clear(); }
 

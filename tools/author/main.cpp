@@ -17,6 +17,7 @@
 #include <CLI/CLI.hpp>
 
 #include "content/configuration_file.h"
+#include "content/json_reader.h"
 #include "content/level_check.h"
 #include "content/templates.h"
 #include "engine/core/log.h"
@@ -31,7 +32,12 @@ int Check(const fs::path& assets, const fs::path& blockList, const fs::path& com
           const std::vector<std::string>& extraFiles) {
     // Whatever the templates read while a level is built comes from the folder being checked too.
     engine::SetAssetsDir(assets.string());
-    content::RegisterTemplates();
+    try {
+        content::RegisterTemplates(assets);
+    } catch (const content::LoadError& e) {
+        std::printf("%s\n", e.what());
+        return 1;
+    }
     std::string error;
     auto configuration =
         content::LoadConfigurationFile(assets / "configuration.json", "configuration.json", assets, error);
