@@ -30,8 +30,8 @@ namespace {
 
 int Check(const fs::path& assets, const fs::path& blockList, const fs::path& commonList, size_t repeatGap,
           const std::vector<std::string>& extraFiles) {
-    // Whatever the templates read while a level is built comes from the folder being checked too.
-    engine::SetAssetsDir(assets.string());
+    // Every loader is given the folder being checked: the skins, the configuration and its word list,
+    // the levels and, while a level is built, the pictures of its doors.
     try {
         content::RegisterTemplates(assets);
     } catch (const content::LoadError& e) {
