@@ -53,8 +53,8 @@ CharacterKit& Kit() {
     return kit;
 }
 
-MaterialPtr Unlit(glm::vec4 colour, std::string name) {
-    auto material = std::make_shared<Material>(colour, std::move(name));
+MaterialPtr Unlit(glm::vec4 color, std::string name) {
+    auto material = std::make_shared<Material>(color, std::move(name));
     material->Lit = false;
     material->Fog = false;
     return material;
@@ -78,7 +78,7 @@ GameObject& Part(GameObject& parent, const char* name, const std::shared_ptr<Mes
     return part;
 }
 
-// Per-skin materials: the shirt's is the runner's colour on the road and the board.
+// Per-skin materials: the shirt's is the runner's color on the road and the board.
 struct SkinMaterials {
     MaterialPtr Shirt, Trousers, SkinTone, Hat, Extra;
 };
@@ -224,11 +224,11 @@ public:
 
     IconCanvas() : _pixels(Size * Size * 4, 0) {}
 
-    /// Paints `colour` where `distance` (in icon units, 0 to 1 across, y down) is negative. The fields
+    /// Paints `color` where `distance` (in icon units, 0 to 1 across, y down) is negative. The fields
     /// grow no faster than the distance itself, so a tile whose centre lies farther out than its
     /// corners holds no pixel to paint and is skipped.
     template <class Field>
-    void Fill(glm::vec4 colour, Field distance) {
+    void Fill(glm::vec4 color, Field distance) {
         const float pixel = 1.0f / Size;
         const float reach = (Tile * 0.5f * 1.4143f + 1.0f) * pixel;
         for (int ty = 0; ty < Size; ty += Tile) {
@@ -239,7 +239,7 @@ public:
                 }
                 for (int y = ty; y < ty + Tile; ++y) {
                     for (int x = tx; x < tx + Tile; ++x) {
-                        Paint(x, y, colour, distance({(x + 0.5f) * pixel, (y + 0.5f) * pixel}) / pixel);
+                        Paint(x, y, color, distance({(x + 0.5f) * pixel, (y + 0.5f) * pixel}) / pixel);
                     }
                 }
             }
@@ -254,9 +254,9 @@ private:
     static constexpr int Tile = 8;
     static_assert(Size % Tile == 0);
 
-    /// Blends `colour` over pixel (x, y) by how much of it lies inside: `distance` in pixels.
-    void Paint(int x, int y, glm::vec4 colour, float distance) {
-        const float coverage = glm::clamp(0.5f - distance, 0.0f, 1.0f) * colour.a;
+    /// Blends `color` over pixel (x, y) by how much of it lies inside: `distance` in pixels.
+    void Paint(int x, int y, glm::vec4 color, float distance) {
+        const float coverage = glm::clamp(0.5f - distance, 0.0f, 1.0f) * color.a;
         if (coverage <= 0.0f) {
             return;
         }
@@ -264,7 +264,7 @@ private:
         const float below = out[3] / 255.0f;
         const float alpha = coverage + below * (1.0f - coverage);
         for (int c = 0; c < 3; ++c) {
-            const float mixed = (colour[c] * coverage + out[c] / 255.0f * below * (1.0f - coverage)) / alpha;
+            const float mixed = (color[c] * coverage + out[c] / 255.0f * below * (1.0f - coverage)) / alpha;
             out[c] = static_cast<uint8_t>(glm::clamp(mixed, 0.0f, 1.0f) * 255.0f + 0.5f);
         }
         out[3] = static_cast<uint8_t>(alpha * 255.0f + 0.5f);
@@ -502,7 +502,7 @@ void BuildCharacter(GameObject& root, SkinSet& set, size_t index) {
     volume.Radius = 0.4f;
 }
 
-// The name tag: the name over a small diamond marker, both in the runner's colour.
+// The name tag: the name over a small diamond marker, both in the runner's color.
 void BuildYouLabel(GameObject& root) {
     GameObject& text = Node(root, "Name", {0.0f, 2.3f, 0.0f});
     auto& label = text.AddComponent<engine::TextMesh>();

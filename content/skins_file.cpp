@@ -78,8 +78,8 @@ Skin ReadSkin(const JsonField& field, const std::map<std::string, glm::vec4>& to
     if (skin.Name.empty()) {
         field["Name"].Fail("a skin name is empty");
     }
-    skin.Shirt = field["Shirt"].Colour();
-    skin.Trousers = field["Trousers"].Colour();
+    skin.Shirt = field["Shirt"].Color();
+    skin.Trousers = field["Trousers"].Color();
     const JsonField tone = field["SkinTone"];
     if (tone.Value().is_string()) {
         const auto found = tones.find(tone.Text());
@@ -88,15 +88,15 @@ Skin ReadSkin(const JsonField& field, const std::map<std::string, glm::vec4>& to
         }
         skin.SkinTone = found->second;
     } else {
-        skin.SkinTone = tone.Colour();
+        skin.SkinTone = tone.Color();
     }
     skin.Headwear = Named(field["Hat"], HatNames);
-    skin.HatColor = field["HatColor"].Colour();
+    skin.HatColor = field["HatColor"].Color();
     if (field.Has("Extra")) {
         skin.Accessory = Named(field["Extra"], ExtraNames);
     }
     if (skin.Accessory != Extra::None) {
-        skin.ExtraColor = field["ExtraColor"].Colour();
+        skin.ExtraColor = field["ExtraColor"].Color();
     } else if (field.Has("ExtraColor")) {
         field["ExtraColor"].Fail("a skin without an extra has no extra colour");
     }
@@ -127,7 +127,7 @@ std::vector<Skin> ParseSkins(const nlohmann::json& json, const std::string& file
             toneList.Fail("expected an object {\"NAME\": colour, ...}");
         }
         for (const auto& [name, value] : toneList.Value().items()) {
-            tones[name] = toneList[name].Colour();
+            tones[name] = toneList[name].Color();
         }
     }
     std::vector<Skin> skins;

@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                          j["FinalCamera"]["Position"] = json::array({1, 2});
                      },
                      {"FinalCamera.Position", "expected [x, y, z]"}},
-        BadLevelCase{"ColourOutOfRange",
+        BadLevelCase{"ColorOutOfRange",
                      [](json& j) { j["Road"]["TargetMaterials"][0]["Color"][0] = 255; },
                      {"Road.TargetMaterials[0].Color[0]", "between 0 and 1"}},
         BadLevelCase{"UnknownTemplate",
