@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -83,7 +84,8 @@ struct SkinMaterials {
     MaterialPtr Shirt, Trousers, SkinTone, Hat, Extra;
 };
 
-// The skins of one skins file and what their copies share, made on the first copy of any of them.
+// The skins of one skins file and what their copies share: the materials of every skin, made on the
+// first copy of any of them, and a skin's icon and animator controller, made on its first copy.
 struct SkinSet {
     std::vector<Skin> Skins;
     std::vector<SkinMaterials> Materials;
