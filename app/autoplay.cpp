@@ -49,16 +49,6 @@ uint64_t LetterMask(const std::string& word) {
     return mask;
 }
 
-std::string FreeLetters(const game::InputView& view) {
-    std::string letters;
-    for (const auto& tile : view.Tiles) {
-        if (!tile.Taken) {
-            letters += tile.Letter;
-        }
-    }
-    return letters;
-}
-
 }  // namespace
 
 Autoplay::Autoplay(AutoplayOptions options, PlayerHooks hooks)

@@ -1,5 +1,6 @@
 #include "app/game_session.h"
 
+#include <cstdio>
 #include <filesystem>
 
 #include <fmt/format.h>
@@ -16,6 +17,7 @@
 #include "engine/platform/frame_pacer.h"
 #include "engine/platform/host.h"
 #include "engine/platform/paths.h"
+#include "engine/scene/scene.h"
 #include "engine/settings/settings.h"
 #include "game/level/state_dump.h"
 #include "game/services/service_startup.h"
@@ -211,10 +213,11 @@ bool GameSession::Finish(std::string& error) {
 
 namespace {
 
-/// Everything a run of the game keeps while its frames run. On the heap and reached only through
-/// itself, because in a web page the frame loop hands over to the browser and the stack that
-/// started it does not stay (the frame hooks hold references into this).
-struct GameRun {
+/// Everything a run keeps while its frames run: the host, the loop, the game session when it is the
+/// game, and the screenshot. On the heap and reached only through itself, because in a web page the
+/// frame loop hands over to the browser and the stack that started it does not stay (the frame hooks
+/// hold references into this).
+struct HostedRun {
     RunOptions Run;
     std::string Error;
     std::unique_ptr<engine::Host> Host;
@@ -223,53 +226,69 @@ struct GameRun {
     long Drawn = 0;
     bool ShotTaken = false;
     bool ShotFailed = false;
+
+    /// The window (or the headless host) and the frame loop of `run`; null, said on stderr, when the
+    /// window can't open.
+    static std::unique_ptr<HostedRun> Open(const RunOptions& run) {
+        auto r = std::make_unique<HostedRun>();
+        r->Run = run;
+        r->Host = engine::Host::Create(run.Host, &r->Error);
+        if (!r->Host) {
+            std::fprintf(stderr, "spelldash: %s\n", r->Error.c_str());
+            return nullptr;
+        }
+        r->Loop = std::make_unique<engine::FrameLoop>(
+            run.Host.Headless ? std::optional<float>(engine::FrameLoop::DefaultStep) : std::nullopt);
+        r->Host->Attach(*r->Loop);
+        return r;
+    }
+
+    /// Saves Run.Screenshot after frame Run.ScreenshotAt, or after the last frame when that is 0.
+    void AttachScreenshot() {
+        const long shotAt = Run.ScreenshotAt > 0 ? Run.ScreenshotAt : Run.Frames;
+        if (Run.Screenshot.empty() || shotAt <= 0) {
+            return;
+        }
+        Host->AfterDraw = [this, shotAt] {
+            // "After the last frame" is also the frame in which the run ends of itself (the built-in
+            // player's last level, a script's quit), before --frames is reached.
+            const bool last = Run.ScreenshotAt == 0 && Loop->QuitRequested();
+            if ((++Drawn == shotAt || last) && !ShotTaken) {
+                ShotTaken = true;
+                if (!Host->SaveScreenshot(Run.Screenshot, &Error)) {
+                    engine::Log::Error(Error);
+                    ShotFailed = true;
+                }
+            }
+        };
+    }
+
+    /// Runs the frames: Run.Frames of them, or until quit when that is 0.
+    void RunFrames() { Loop->Run(Run.Frames > 0 ? std::optional<long>(Run.Frames) : std::nullopt); }
 };
 
 }  // namespace
 
 int RunGame(const GameOptions& options, const RunOptions& runOptions) {
-    auto state = std::make_unique<GameRun>();
-    GameRun& r = *state;
-    r.Run = runOptions;
-    const RunOptions& run = r.Run;
-    r.Host = engine::Host::Create(run.Host, &r.Error);
-    if (!r.Host) {
-        std::fprintf(stderr, "spelldash: %s\n", r.Error.c_str());
+    auto state = HostedRun::Open(runOptions);
+    if (!state) {
         return 1;
     }
-    r.Loop = std::make_unique<engine::FrameLoop>(
-        run.Host.Headless ? std::optional<float>(engine::FrameLoop::DefaultStep) : std::nullopt);
-    engine::FrameLoop& loop = *r.Loop;
-    engine::Host& host = *r.Host;
+    HostedRun& r = *state;
     GameOptions game = options;
     // Full-screen ads wait for a tap on their close button when someone may give it: a person at the
     // window, or the built-in player.
-    game.Ads.AutoClose = run.Host.Headless && !options.Autoplay;
+    game.Ads.AutoClose = r.Run.Host.Headless && !options.Autoplay;
     r.Session = GameSession::Start(game, r.Error);
     if (!r.Session) {
         std::fprintf(stderr, "spelldash: %s\n", r.Error.c_str());
         return 2;
     }
-    host.Attach(loop);
-    r.Session->Attach(loop);
-    const long shotAt = run.ScreenshotAt > 0 ? run.ScreenshotAt : run.Frames;
-    if (!run.Screenshot.empty() && shotAt > 0) {
-        host.AfterDraw = [&r, shotAt] {
-            // "After the last frame" is also the frame in which the run ends of itself (the built-in
-            // player's last level, a script's quit), before --frames is reached.
-            const bool last = r.Run.ScreenshotAt == 0 && r.Loop->QuitRequested();
-            if ((++r.Drawn == shotAt || last) && !r.ShotTaken) {
-                r.ShotTaken = true;
-                if (!r.Host->SaveScreenshot(r.Run.Screenshot, &r.Error)) {
-                    engine::Log::Error(r.Error);
-                    r.ShotFailed = true;
-                }
-            }
-        };
-    }
+    r.Session->Attach(*r.Loop);
+    r.AttachScreenshot();
     // After the screenshot hook: the scripted player chains its own after it.
-    r.Session->AttachPlayers(loop, host);
-    loop.Run(run.Frames > 0 ? std::optional<long>(run.Frames) : std::nullopt);
+    r.Session->AttachPlayers(*r.Loop, *r.Host);
+    r.RunFrames();
     int code = r.ShotFailed ? 1 : 0;
     if (!r.Session->Finish(r.Error)) {
         std::fprintf(stderr, "spelldash: %s\n", r.Error.c_str());
@@ -281,6 +300,21 @@ int RunGame(const GameOptions& options, const RunOptions& runOptions) {
     // The session closes the settings store: after the scene objects, which may still write.
     r.Session.reset();
     return code;
+}
+
+int RunScene(const RunOptions& runOptions, const std::string& name, const std::function<void()>& build) {
+    auto state = HostedRun::Open(runOptions);
+    if (!state) {
+        return 1;
+    }
+    HostedRun& r = *state;
+    engine::SceneManager::RegisterScene(name, [build](engine::Scene&) { build(); });
+    engine::SceneManager::LoadScene(name);
+    engine::SceneManager::EndOfFrame();
+    r.AttachScreenshot();
+    r.RunFrames();
+    engine::FrameLoop::ResetEngine();
+    return r.ShotFailed ? 1 : 0;
 }
 
 int RunHeadless(const GameOptions& options, long frames) {

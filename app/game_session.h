@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -93,6 +94,11 @@ struct RunOptions {
 /// the fixed step; windowed ones follow the wall clock. Returns the exit code: 0, 1 when the window
 /// can't open or something could not be written, 2 when the game can't start.
 int RunGame(const GameOptions& options, const RunOptions& run);
+
+/// A scene of its own (built by `build`) on the host of `run`, without the game: the renderer's test
+/// scene. The same frames and screenshot as RunGame; returns 0, or 1 when the window can't open or the
+/// screenshot could not be written.
+int RunScene(const RunOptions& run, const std::string& name, const std::function<void()>& build);
 
 /// The headless run: null renderer, fixed step, `frames` frames (0: until quit). Returns the exit code.
 int RunHeadless(const GameOptions& options, long frames);

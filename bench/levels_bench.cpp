@@ -37,7 +37,7 @@ void Setup() {
     engine::Log::SetEcho(false);
     engine::FrameLoop::ResetEngine();
     engine::Templates::Clear();
-    content::RegisterTemplates();
+    content::RegisterTemplates(Assets);
 }
 
 /// One level file read and checked, averaged over all shipped levels.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -31,181 +32,6 @@ using engine::Material;
 using engine::Mesh;
 using MaterialPtr = std::shared_ptr<Material>;
 
-enum class Hat { Cap, Headband, Beanie, PartyHat, TopHat, BunnyEars, Horns, Crown, ChefHat, Antenna, Bow };
-enum class Extra { None, Scarf, Backpack, Cape, Belt };
-
-// One skin: colours, proportions, headwear and an extra. Index = position in Skins().
-struct Skin {
-    const char* Name;
-    glm::vec4 Shirt;
-    glm::vec4 Trousers;
-    glm::vec4 SkinTone;
-    Hat Headwear;
-    glm::vec4 HatColour;
-    Extra Accessory;
-    glm::vec4 ExtraColour;
-    /// Torso width and height factors, and strides a second when running.
-    float Width = 1.0f;
-    float Height = 1.0f;
-    float Cadence = 1.6f;
-};
-
-constexpr glm::vec4 Light{0.99f, 0.85f, 0.72f, 1.0f};
-constexpr glm::vec4 Tan{0.86f, 0.64f, 0.47f, 1.0f};
-constexpr glm::vec4 Brown{0.56f, 0.38f, 0.26f, 1.0f};
-constexpr glm::vec4 Deep{0.38f, 0.25f, 0.18f, 1.0f};
-
-const std::vector<Skin>& Skins() {
-    // The first five are the free skins the bots wear in the first races: their colours must tell
-    // the four lanes apart at a glance.
-    static const std::vector<Skin> skins = {
-        {"CharacterRed",
-         {0.92f, 0.26f, 0.25f, 1},
-         {0.20f, 0.27f, 0.50f, 1},
-         Light,
-         Hat::Cap,
-         {0.95f, 0.95f, 0.97f, 1},
-         Extra::None,
-         {},
-         1.0f,
-         1.0f,
-         1.6f},
-        {"CharacterBlue",
-         {0.22f, 0.50f, 0.95f, 1},
-         {0.16f, 0.18f, 0.26f, 1},
-         Tan,
-         Hat::Headband,
-         {0.98f, 0.98f, 0.98f, 1},
-         Extra::Belt,
-         {0.98f, 0.80f, 0.25f, 1},
-         0.92f,
-         1.05f,
-         1.75f},
-        {"CharacterGreen",
-         {0.30f, 0.78f, 0.36f, 1},
-         {0.45f, 0.30f, 0.18f, 1},
-         Brown,
-         Hat::Beanie,
-         {0.98f, 0.55f, 0.18f, 1},
-         Extra::Scarf,
-         {0.98f, 0.55f, 0.18f, 1},
-         1.08f,
-         0.95f,
-         1.5f},
-        {"CharacterYellow",
-         {1.00f, 0.80f, 0.18f, 1},
-         {0.26f, 0.42f, 0.80f, 1},
-         Light,
-         Hat::PartyHat,
-         {0.95f, 0.35f, 0.70f, 1},
-         Extra::None,
-         {},
-         1.0f,
-         1.0f,
-         1.65f},
-        {"CharacterPurple",
-         {0.58f, 0.34f, 0.85f, 1},
-         {0.18f, 0.16f, 0.22f, 1},
-         Deep,
-         Hat::TopHat,
-         {0.12f, 0.12f, 0.14f, 1},
-         Extra::Cape,
-         {0.85f, 0.18f, 0.28f, 1},
-         0.95f,
-         1.08f,
-         1.55f},
-        {"CharacterOrange",
-         {0.98f, 0.52f, 0.16f, 1},
-         {0.96f, 0.96f, 0.96f, 1},
-         Tan,
-         Hat::BunnyEars,
-         {0.99f, 0.99f, 0.99f, 1},
-         Extra::None,
-         {},
-         1.0f,
-         0.96f,
-         1.8f},
-        {"CharacterIce",
-         {0.55f, 0.88f, 0.98f, 1},
-         {0.28f, 0.36f, 0.52f, 1},
-         Light,
-         Hat::Horns,
-         {0.70f, 0.72f, 0.76f, 1},
-         Extra::Backpack,
-         {0.52f, 0.34f, 0.22f, 1},
-         1.15f,
-         1.0f,
-         1.45f},
-        {"CharacterGold",
-         {0.98f, 0.74f, 0.12f, 1},
-         {0.55f, 0.10f, 0.16f, 1},
-         Brown,
-         Hat::Crown,
-         {1.00f, 0.86f, 0.25f, 1},
-         Extra::Cape,
-         {0.62f, 0.12f, 0.20f, 1},
-         1.05f,
-         1.02f,
-         1.5f},
-        {"CharacterChef",
-         {0.97f, 0.97f, 0.95f, 1},
-         {0.22f, 0.22f, 0.26f, 1},
-         Light,
-         Hat::ChefHat,
-         {1.00f, 1.00f, 1.00f, 1},
-         Extra::Scarf,
-         {0.90f, 0.20f, 0.22f, 1},
-         1.12f,
-         0.94f,
-         1.45f},
-        {"CharacterNinja",
-         {0.16f, 0.16f, 0.20f, 1},
-         {0.12f, 0.12f, 0.15f, 1},
-         Tan,
-         Hat::Headband,
-         {0.90f, 0.15f, 0.18f, 1},
-         Extra::Belt,
-         {0.90f, 0.15f, 0.18f, 1},
-         0.9f,
-         1.0f,
-         1.9f},
-        {"CharacterRobot",
-         {0.62f, 0.68f, 0.74f, 1},
-         {0.36f, 0.40f, 0.46f, 1},
-         {0.80f, 0.84f, 0.88f, 1},
-         Hat::Antenna,
-         {0.98f, 0.30f, 0.30f, 1},
-         Extra::Backpack,
-         {0.98f, 0.72f, 0.20f, 1},
-         1.1f,
-         1.05f,
-         1.4f},
-        {"CharacterPink",
-         {0.98f, 0.50f, 0.72f, 1},
-         {0.60f, 0.40f, 0.85f, 1},
-         Light,
-         Hat::Bow,
-         {0.98f, 0.30f, 0.55f, 1},
-         Extra::None,
-         {},
-         0.95f,
-         0.98f,
-         1.7f},
-        {"CharacterTeal",
-         {0.10f, 0.70f, 0.66f, 1},
-         {0.96f, 0.90f, 0.72f, 1},
-         Deep,
-         Hat::Cap,
-         {0.98f, 0.45f, 0.20f, 1},
-         Extra::Backpack,
-         {0.98f, 0.45f, 0.20f, 1},
-         1.0f,
-         1.0f,
-         1.6f},
-    };
-    return skins;
-}
-
 // Meshes shared by every character copy.
 struct CharacterKit {
     std::shared_ptr<Mesh> Capsule = engine::Primitives::Capsule(0.5f, 2.0f, 12);
@@ -228,8 +54,8 @@ CharacterKit& Kit() {
     return kit;
 }
 
-MaterialPtr Unlit(glm::vec4 colour, std::string name) {
-    auto material = std::make_shared<Material>(colour, std::move(name));
+MaterialPtr Unlit(glm::vec4 color, std::string name) {
+    auto material = std::make_shared<Material>(color, std::move(name));
     material->Lit = false;
     material->Fog = false;
     return material;
@@ -253,24 +79,31 @@ GameObject& Part(GameObject& parent, const char* name, const std::shared_ptr<Mes
     return part;
 }
 
-// Per-skin materials, made once: the shirt's is the runner's colour on the road and the board.
+// Per-skin materials: the shirt's is the runner's color on the road and the board.
 struct SkinMaterials {
     MaterialPtr Shirt, Trousers, SkinTone, Hat, Extra;
 };
 
-const SkinMaterials& MaterialsOf(size_t index) {
-    static std::vector<SkinMaterials> made;
-    if (made.empty()) {
-        for (const Skin& skin : Skins()) {
-            const std::string name = skin.Name;
-            made.push_back(
-                {std::make_shared<Material>(skin.Shirt, name), std::make_shared<Material>(skin.Trousers),
-                 std::make_shared<Material>(skin.SkinTone), std::make_shared<Material>(skin.HatColour),
-                 std::make_shared<Material>(skin.ExtraColour)});
+// The skins of one skins file and what their copies share: the materials of every skin, made on the
+// first copy of any of them, and a skin's icon and animator controller, made on its first copy.
+struct SkinSet {
+    std::vector<Skin> Skins;
+    std::vector<SkinMaterials> Materials;
+    std::vector<std::shared_ptr<engine::Sprite>> Icons;
+    std::vector<std::shared_ptr<const engine::AnimatorController>> Controllers;
+
+    const SkinMaterials& MaterialsOf(size_t index) {
+        if (Materials.empty()) {
+            for (const Skin& skin : Skins) {
+                Materials.push_back(
+                    {std::make_shared<Material>(skin.Shirt, skin.Name),
+                     std::make_shared<Material>(skin.Trousers), std::make_shared<Material>(skin.SkinTone),
+                     std::make_shared<Material>(skin.HatColor), std::make_shared<Material>(skin.ExtraColor)});
+            }
         }
+        return Materials[index];
     }
-    return made[index];
-}
+};
 
 std::shared_ptr<const engine::AnimatorController> ControllerFor(float cadence) {
     using engine::AnimatorController;
@@ -348,7 +181,7 @@ void BuildHat(GameObject& head, const Skin& skin, const SkinMaterials& m) {
             break;
         case Hat::Antenna:
             Part(head, "Stalk", kit.Cylinder, kit.Sole, {0.0f, 0.42f, 0.0f}, {0.03f, 0.2f, 0.03f});
-            Part(head, "Bulb", kit.Sphere, Unlit(skin.HatColour, "Bulb"), {0.0f, 0.56f, 0.0f},
+            Part(head, "Bulb", kit.Sphere, Unlit(skin.HatColor, "Bulb"), {0.0f, 0.56f, 0.0f},
                  {0.1f, 0.1f, 0.1f});
             break;
         case Hat::Bow:
@@ -393,11 +226,11 @@ public:
 
     IconCanvas() : _pixels(Size * Size * 4, 0) {}
 
-    /// Paints `colour` where `distance` (in icon units, 0 to 1 across, y down) is negative. The fields
+    /// Paints `color` where `distance` (in icon units, 0 to 1 across, y down) is negative. The fields
     /// grow no faster than the distance itself, so a tile whose centre lies farther out than its
     /// corners holds no pixel to paint and is skipped.
     template <class Field>
-    void Fill(glm::vec4 colour, Field distance) {
+    void Fill(glm::vec4 color, Field distance) {
         const float pixel = 1.0f / Size;
         const float reach = (Tile * 0.5f * 1.4143f + 1.0f) * pixel;
         for (int ty = 0; ty < Size; ty += Tile) {
@@ -408,7 +241,7 @@ public:
                 }
                 for (int y = ty; y < ty + Tile; ++y) {
                     for (int x = tx; x < tx + Tile; ++x) {
-                        Paint(x, y, colour, distance({(x + 0.5f) * pixel, (y + 0.5f) * pixel}) / pixel);
+                        Paint(x, y, color, distance({(x + 0.5f) * pixel, (y + 0.5f) * pixel}) / pixel);
                     }
                 }
             }
@@ -423,9 +256,9 @@ private:
     static constexpr int Tile = 8;
     static_assert(Size % Tile == 0);
 
-    /// Blends `colour` over pixel (x, y) by how much of it lies inside: `distance` in pixels.
-    void Paint(int x, int y, glm::vec4 colour, float distance) {
-        const float coverage = glm::clamp(0.5f - distance, 0.0f, 1.0f) * colour.a;
+    /// Blends `color` over pixel (x, y) by how much of it lies inside: `distance` in pixels.
+    void Paint(int x, int y, glm::vec4 color, float distance) {
+        const float coverage = glm::clamp(0.5f - distance, 0.0f, 1.0f) * color.a;
         if (coverage <= 0.0f) {
             return;
         }
@@ -433,7 +266,7 @@ private:
         const float below = out[3] / 255.0f;
         const float alpha = coverage + below * (1.0f - coverage);
         for (int c = 0; c < 3; ++c) {
-            const float mixed = (colour[c] * coverage + out[c] / 255.0f * below * (1.0f - coverage)) / alpha;
+            const float mixed = (color[c] * coverage + out[c] / 255.0f * below * (1.0f - coverage)) / alpha;
             out[c] = static_cast<uint8_t>(glm::clamp(mixed, 0.0f, 1.0f) * 255.0f + 0.5f);
         }
         out[3] = static_cast<uint8_t>(alpha * 255.0f + 0.5f);
@@ -497,7 +330,7 @@ std::shared_ptr<engine::Sprite> MakeIcon(const Skin& skin) {
                             Ellipse(p, {0.62f, 0.58f}, {0.03f, 0.018f}));
         });
     }
-    const glm::vec4 hat = skin.HatColour;
+    const glm::vec4 hat = skin.HatColor;
     auto filled = [&](auto field) {
         icon.Fill(outline, [&](glm::vec2 p) { return field(p) - 0.018f; });
         icon.Fill(hat, field);
@@ -521,7 +354,7 @@ std::shared_ptr<engine::Sprite> MakeIcon(const Skin& skin) {
         case Hat::TopHat:
             filled([&](glm::vec2 p) { return RoundBox(p, {0.5f, 0.2f}, {0.13f, 0.13f}, 0.01f); });
             filled([&](glm::vec2 p) { return RoundBox(p, {0.5f, 0.33f}, {0.22f, 0.025f}, 0.02f); });
-            icon.Fill(skin.ExtraColour, [&](glm::vec2 p) {
+            icon.Fill(skin.ExtraColor, [&](glm::vec2 p) {
                 return RoundBox(p, {0.5f, 0.28f}, {0.13f, 0.02f}, 0.0f);
             });
             break;
@@ -556,7 +389,7 @@ std::shared_ptr<engine::Sprite> MakeIcon(const Skin& skin) {
                 }
                 return d;
             });
-            icon.Fill(skin.ExtraColour, [&](glm::vec2 p) { return Circle(p, {0.5f, 0.33f}, 0.025f); });
+            icon.Fill(skin.ExtraColor, [&](glm::vec2 p) { return Circle(p, {0.5f, 0.33f}, 0.025f); });
             break;
         case Hat::ChefHat:
             filled([&](glm::vec2 p) {
@@ -579,7 +412,7 @@ std::shared_ptr<engine::Sprite> MakeIcon(const Skin& skin) {
             });
             break;
     }
-    return icon.ToSprite(std::string(skin.Name) + "Icon");
+    return icon.ToSprite(skin.Name + "Icon");
 }
 
 // The flames behind the feet while a boost lasts (off until the first boost).
@@ -600,9 +433,9 @@ void BuildBoosterEffect(GameObject& root) {
     effect.SetActive(false);
 }
 
-void BuildCharacter(GameObject& root, size_t index) {
-    const Skin& skin = Skins()[index];
-    const SkinMaterials& m = MaterialsOf(index);
+void BuildCharacter(GameObject& root, SkinSet& set, size_t index) {
+    const Skin& skin = set.Skins[index];
+    const SkinMaterials& m = set.MaterialsOf(index);
     CharacterKit& kit = Kit();
     const float w = skin.Width;
     const float h = skin.Height;
@@ -610,17 +443,17 @@ void BuildCharacter(GameObject& root, size_t index) {
     auto& view = root.AddComponent<game::CharacterView>();
     view.RunBool = "Run";
     view.RoadMaterial = m.Shirt;
-    static std::vector<std::shared_ptr<engine::Sprite>> icons(Skins().size());
-    if (!icons[index]) {
-        icons[index] = MakeIcon(skin);
+    set.Icons.resize(set.Skins.size());
+    if (!set.Icons[index]) {
+        set.Icons[index] = MakeIcon(skin);
     }
-    view.Icon = icons[index];
+    view.Icon = set.Icons[index];
     auto& animator = root.AddComponent<engine::Animator>();
-    static std::vector<std::shared_ptr<const engine::AnimatorController>> controllers(Skins().size());
-    if (!controllers[index]) {
-        controllers[index] = ControllerFor(skin.Cadence);
+    set.Controllers.resize(set.Skins.size());
+    if (!set.Controllers[index]) {
+        set.Controllers[index] = ControllerFor(skin.Cadence);
     }
-    animator.Controller = controllers[index];
+    animator.Controller = set.Controllers[index];
     view.Animator = &animator;
 
     // The hips are the body's joint; everything hangs off them so a bob or a jump moves the whole figure.
@@ -644,8 +477,7 @@ void BuildCharacter(GameObject& root, size_t index) {
         Part(head, "LeftCheek", kit.SmallSphere, kit.Cheek, {-0.14f, 0.14f, 0.16f}, {0.06f, 0.04f, 0.03f});
         Part(head, "RightCheek", kit.SmallSphere, kit.Cheek, {0.14f, 0.14f, 0.16f}, {0.06f, 0.04f, 0.03f});
     }
-    if (skin.Headwear == Hat::Headband && skin.Shirt.r < 0.3f) {
-        // The ninja's mask: a band of shirt colour over the lower face.
+    if (skin.Mask) {
         Part(head, "Mask", kit.Sphere, m.Shirt, {0.0f, 0.12f, 0.02f}, {0.45f, 0.2f, 0.43f});
     }
     BuildHat(head, skin, m);
@@ -672,7 +504,7 @@ void BuildCharacter(GameObject& root, size_t index) {
     volume.Radius = 0.4f;
 }
 
-// The name tag: the name over a small diamond marker, both in the runner's colour.
+// The name tag: the name over a small diamond marker, both in the runner's color.
 void BuildYouLabel(GameObject& root) {
     GameObject& text = Node(root, "Name", {0.0f, 2.3f, 0.0f});
     auto& label = text.AddComponent<engine::TextMesh>();
@@ -729,10 +561,13 @@ void BuildPreview(GameObject& root) {
 
 }  // namespace
 
-std::vector<std::pair<const char*, engine::Template::Builder>> CharacterBuilders() {
-    std::vector<std::pair<const char*, engine::Template::Builder>> builders;
-    for (size_t i = 0; i < Skins().size(); ++i) {
-        builders.emplace_back(Skins()[i].Name, [i](GameObject& root) { BuildCharacter(root, i); });
+std::vector<std::pair<std::string, engine::Template::Builder>> CharacterBuilders(std::vector<Skin> skins) {
+    auto set = std::make_shared<SkinSet>();
+    set->Skins = std::move(skins);
+    std::vector<std::pair<std::string, engine::Template::Builder>> builders;
+    for (size_t i = 0; i < set->Skins.size(); ++i) {
+        builders.emplace_back(set->Skins[i].Name,
+                              [set, i](GameObject& root) { BuildCharacter(root, *set, i); });
     }
     builders.emplace_back("YouLabel", BuildYouLabel);
     builders.emplace_back("PlaceLabel", BuildPlaceLabel);

@@ -164,9 +164,9 @@ std::shared_ptr<Configuration> ParseConfiguration(const nlohmann::json& json, co
     c->UnlockPrice = MoneyValue(root, "UnlockPrice", c->UnlockPrice);
     c->MinBoostInterval = root.Float("MinBoostInterval", c->MinBoostInterval);
     c->MaxBoostInterval = root.Float("MaxBoostInterval", c->MaxBoostInterval);
-    c->SuccessWordColor = root.Colour("SuccessWordColor", c->SuccessWordColor);
-    c->WrongWordColor = root.Colour("WrongWordColor", c->WrongWordColor);
-    c->DuplicateWordColor = root.Colour("DuplicateWordColor", c->DuplicateWordColor);
+    c->SuccessWordColor = root.Color("SuccessWordColor", c->SuccessWordColor);
+    c->WrongWordColor = root.Color("WrongWordColor", c->WrongWordColor);
+    c->DuplicateWordColor = root.Color("DuplicateWordColor", c->DuplicateWordColor);
     c->TouchLetterSound = root.Text("TouchLetterSound", "");
     // Level set-up picks EnvironmentData[level mod count]: at least one set is needed.
     auto sets = root["EnvironmentData"].Elements();
@@ -177,7 +177,7 @@ std::shared_ptr<Configuration> ParseConfiguration(const nlohmann::json& json, co
         if (!set.Value().is_object()) {
             set.Fail("expected an object {\"CameraColor\": colour, \"FogColor\": colour}");
         }
-        c->EnvironmentData.push_back({set["CameraColor"].Colour(), set["FogColor"].Colour()});
+        c->EnvironmentData.push_back({set["CameraColor"].Color(), set["FogColor"].Color()});
     }
     c->AwardPerGem = MoneyValue(root, "AwardPerGem", c->AwardPerGem);
 

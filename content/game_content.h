@@ -8,10 +8,10 @@
 
 namespace content {
 
-/// Makes the game ready to run from the assets folder: registers the templates, reads
-/// configuration.json, registers the boot scene and the level scenes, and asks for the boot scene to
-/// load at the end of the current frame. On a fault in the configuration returns null with `error`
-/// naming the file and the field, and nothing is loaded.
+/// Makes the game ready to run from the assets folder: registers the templates (with the skins of
+/// skins.json), reads configuration.json, registers the boot scene and the level scenes, and asks for the
+/// boot scene to load at the end of the current frame. On a fault in skins.json or the configuration returns
+/// null with `error` naming the file and the field, and nothing is loaded.
 std::shared_ptr<game::Configuration> StartGame(const std::filesystem::path& assetsDir, std::string& error);
 
 }  // namespace content

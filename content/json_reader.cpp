@@ -148,7 +148,7 @@ glm::vec3 JsonField::Vector() const {
     return {At(0).Float(), At(1).Float(), At(2).Float()};
 }
 
-glm::vec4 JsonField::Colour() const {
+glm::vec4 JsonField::Color() const {
     if (!_value.is_array() || (_value.size() != 3 && _value.size() != 4)) {
         Fail(fmt::format("expected a colour [r, g, b, a], got {}", _value.dump()));
     }
@@ -182,8 +182,8 @@ std::string JsonField::Text(std::string_view key, std::string fallback) const {
 glm::vec3 JsonField::Vector(std::string_view key, glm::vec3 fallback) const {
     return Has(key) ? (*this)[key].Vector() : fallback;
 }
-glm::vec4 JsonField::Colour(std::string_view key, glm::vec4 fallback) const {
-    return Has(key) ? (*this)[key].Colour() : fallback;
+glm::vec4 JsonField::Color(std::string_view key, glm::vec4 fallback) const {
+    return Has(key) ? (*this)[key].Color() : fallback;
 }
 
 }  // namespace content

@@ -55,7 +55,7 @@ public:
     std::string Text() const;
     glm::vec3 Vector() const;
     /// [r, g, b, a], each 0 to 1; alpha may be left out and is then 1.
-    glm::vec4 Colour() const;
+    glm::vec4 Color() const;
     /// Euler angles in degrees [x, y, z] (pitch, yaw, roll), as a quaternion.
     glm::quat Rotation() const;
 
@@ -65,7 +65,7 @@ public:
     bool Bool(std::string_view key, bool fallback) const;
     std::string Text(std::string_view key, std::string fallback) const;
     glm::vec3 Vector(std::string_view key, glm::vec3 fallback) const;
-    glm::vec4 Colour(std::string_view key, glm::vec4 fallback) const;
+    glm::vec4 Color(std::string_view key, glm::vec4 fallback) const;
 
 private:
     std::string TypeName() const;

@@ -173,7 +173,7 @@ LevelRoad ReadRoad(const JsonField& field, size_t routeCount) {
         RejectUnknownKeys(materials[i], materialKeys);
         RoadMaterial m;
         m.Name = materials[i].Text("Name", fmt::format("Lane{}", i));
-        m.Color = materials[i]["Color"].Colour();
+        m.Color = materials[i]["Color"].Color();
         road.TargetMaterials.push_back(m);
     }
     // Spawning recolours slot RouteIndex of the road: every route needs its own slot.

@@ -6,12 +6,14 @@
 #include "content/race_templates.h"
 #include "content/scenery_templates.h"
 #include "content/screen_templates.h"
+#include "content/skins_file.h"
 
 #include <utility>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/platform/paths.h"
 #include "engine/render/camera.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/template.h"
@@ -57,8 +59,12 @@ void BuildCameraContainer(engine::GameObject& root) {
 
 }  // namespace
 
-void RegisterTemplates() {
-    std::vector<std::pair<const char*, engine::Template::Builder>> builders = {
+void RegisterTemplates(const std::filesystem::path& assetsDir) {
+    const std::filesystem::path assets =
+        assetsDir.empty() ? std::filesystem::path(engine::AssetsDir()) : assetsDir;
+    // Read first: a broken skins file registers nothing.
+    std::vector<Skin> skins = LoadSkinsFile(assets / "skins.json", "skins.json");
+    std::vector<std::pair<std::string, engine::Template::Builder>> builders = {
         {"CameraContainer", BuildCameraContainer}, {"LoadingScreen", BuildLoadingScreen}, {"UI", BuildUi},
         {"SkinButton", BuildSkinButtonTemplate},   {"CheckPoint", BuildCheckPoint},
     };
@@ -68,7 +74,7 @@ void RegisterTemplates() {
     for (auto& input : InputBuilders()) {
         builders.push_back(std::move(input));
     }
-    for (auto& character : CharacterBuilders()) {
+    for (auto& character : CharacterBuilders(std::move(skins))) {
         builders.push_back(std::move(character));
     }
     for (auto& scenery : SceneryBuilders()) {

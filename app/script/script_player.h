@@ -10,6 +10,10 @@
 #include "app/script/script.h"
 #include "engine/input/input.h"
 
+namespace game {
+struct InputView;
+}
+
 namespace app {
 
 /// What a scripted or automatic player needs from the run around it.
@@ -58,6 +62,9 @@ private:
     glm::vec2 _position{0.0f};
     glm::vec2 _queuedPosition{0.0f};
 };
+
+/// The letters of the tiles not taken yet, in tile order: what a word can still be made from.
+std::string FreeLetters(const game::InputView& view);
 
 /// Makes one word with the active input method as a person would: on the letter circle a press on the
 /// first tile, a move onto each next tile (a couple of frames on each) and a release; on the keyboard a

@@ -23,7 +23,9 @@ game::IInputUI* ActiveInput(std::string& error) {
     return data->InputCircle.Get();
 }
 
-std::string TileLetters(const game::InputView& view) {
+}  // namespace
+
+std::string FreeLetters(const game::InputView& view) {
     std::string letters;
     for (const auto& tile : view.Tiles) {
         if (!tile.Taken) {
@@ -32,8 +34,6 @@ std::string TileLetters(const game::InputView& view) {
     }
     return letters;
 }
-
-}  // namespace
 
 bool WordMaker::Begin(const std::string& word, std::string& error, bool clearFirst) {
     _active = false;
@@ -70,7 +70,7 @@ bool WordMaker::Begin(const std::string& word, std::string& error, bool clearFir
             }
             if (tile == nullptr) {
                 error = fmt::format("word {}: no free tile carries '{}' (free letters: '{}')", word, c,
-                                    TileLetters(view));
+                                    FreeLetters(view));
                 return false;
             }
             tile->Taken = true;
@@ -131,7 +131,7 @@ WordMaker::Status WordMaker::Step(PointerHand& hand, std::string& error) {
         const game::InputTileView* tile = game::FindFreeTile(view, _word[_next]);
         if (tile == nullptr) {
             return fail(fmt::format("word {}: no free tile carries '{}' any more (free letters: '{}')", _word,
-                                    _word[_next], TileLetters(view)));
+                                    _word[_next], FreeLetters(view)));
         }
         if (_keyboard) {
             hand.Tap(tile->ScreenPosition);

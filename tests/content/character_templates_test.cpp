@@ -34,7 +34,7 @@ bool HasDescendant(const engine::Transform& root, const std::string& name) {
 // Every skin of the shipped configuration is a complete runner: the pieces spawning and the state
 // machine reach for, an animator that knows its run switch and the win and drop triggers, a road
 // colour of its own, an icon for the skin screen.
-TEST(CharacterSkins, EveryShippedSkinIsACompleteRunnerWithItsOwnColour) {
+TEST(CharacterSkins, EveryShippedSkinIsACompleteRunnerWithItsOwnColor) {
     engine::FrameLoop::ResetEngine();
     engine::Templates::Clear();
     engine::Settings::OpenInMemory();
@@ -43,7 +43,7 @@ TEST(CharacterSkins, EveryShippedSkinIsACompleteRunnerWithItsOwnColour) {
     ASSERT_TRUE(configuration) << error;
     ASSERT_GE(configuration->Characters.size(), 10u);
 
-    std::set<std::string> colours;
+    std::set<std::string> colors;
     for (size_t i = 0; i < configuration->Characters.size(); ++i) {
         SCOPED_TRACE(configuration->Characters[i]->Name);
         engine::Log::ClearCapture();
@@ -67,8 +67,8 @@ TEST(CharacterSkins, EveryShippedSkinIsACompleteRunnerWithItsOwnColour) {
 
         ASSERT_TRUE(view->RoadMaterial);
         const glm::vec4 c = view->RoadMaterial->Color;
-        colours.insert(std::to_string(int(c.r * 20)) + "," + std::to_string(int(c.g * 20)) + "," +
-                       std::to_string(int(c.b * 20)));
+        colors.insert(std::to_string(int(c.r * 20)) + "," + std::to_string(int(c.g * 20)) + "," +
+                      std::to_string(int(c.b * 20)));
         ASSERT_TRUE(view->Icon && view->Icon->Texture);
         int opaque = 0;
         const auto& pixels = view->Icon->Texture->Pixels;
@@ -77,7 +77,7 @@ TEST(CharacterSkins, EveryShippedSkinIsACompleteRunnerWithItsOwnColour) {
         }
         EXPECT_GT(opaque, int(pixels.size() / 4 / 5)) << "the icon shows a figure";
     }
-    EXPECT_EQ(colours.size(), configuration->Characters.size()) << "no two skins share a road colour";
+    EXPECT_EQ(colors.size(), configuration->Characters.size()) << "no two skins share a road colour";
     engine::FrameLoop::ResetEngine();
     engine::Services::ClearAll();
     engine::Templates::Clear();

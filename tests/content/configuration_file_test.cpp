@@ -20,7 +20,7 @@ class ConfigurationFile : public testing::Test {
 protected:
     void SetUp() override {
         engine::Templates::Clear();
-        RegisterTemplates();
+        RegisterTemplates(SPELLDASH_SOURCE_DIR "/assets");
     }
     void TearDown() override { engine::Templates::Clear(); }
 
@@ -161,15 +161,14 @@ INSTANTIATE_TEST_SUITE_P(
                                  j["Rewards"] = {100, 50};
                              },
                              "Rewards: needs one reward per place"},
-        BadConfigurationCase{"BadColour",
+        BadConfigurationCase{"BadColor",
                              [](json& j) {
                                  j["WrongWordColor"] = {1, 0};
                              },
                              "WrongWordColor: expected a colour"},
-        BadConfigurationCase{"NoColourSets", [](json& j) { j["EnvironmentData"] = json::array(); },
+        BadConfigurationCase{"NoColorSets", [](json& j) { j["EnvironmentData"] = json::array(); },
                              "EnvironmentData: needs at least one colour set"},
-        BadConfigurationCase{"ColourSetWithoutFog",
-                             [](json& j) { j["EnvironmentData"][0].erase("FogColor"); },
+        BadConfigurationCase{"ColorSetWithoutFog", [](json& j) { j["EnvironmentData"][0].erase("FogColor"); },
                              "EnvironmentData[0].FogColor: required field is missing"},
         BadConfigurationCase{"MisspeltKey", [](json& j) { j["AwardPerGems"] = 5; },
                              "AwardPerGems: unknown field"},

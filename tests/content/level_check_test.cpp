@@ -24,7 +24,7 @@ protected:
     void SetUp() override {
         engine::FrameLoop::ResetEngine();
         engine::Templates::Clear();
-        content::RegisterTemplates();
+        content::RegisterTemplates(SPELLDASH_SOURCE_DIR "/assets");
         _vocabulary.Words = {"cat",  "act", "tac", "sun", "nut",  "nuts",
                              "stun", "tan", "ant", "can", "scan", "cant"};
         _vocabulary.BuildHashSet();
@@ -201,7 +201,7 @@ TEST_F(LevelCheck, WhatTheGameItselfReportsWhileBuildingTheLevelIsAFinding) {
 
 TEST_F(LevelCheck, AFinalPointWithNothingDrawnIsAFinding) {
     engine::Templates::Clear();
-    content::RegisterTemplates();
+    content::RegisterTemplates(SPELLDASH_SOURCE_DIR "/assets");
     // Without its podium builder the final points stay empty.
     engine::Templates::Register("Podium", [](engine::GameObject&) {});
     auto findings = CheckWithDoor(json::object());

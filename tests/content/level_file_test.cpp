@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                          j["FinalCamera"]["Position"] = json::array({1, 2});
                      },
                      {"FinalCamera.Position", "expected [x, y, z]"}},
-        BadLevelCase{"ColourOutOfRange",
+        BadLevelCase{"ColorOutOfRange",
                      [](json& j) { j["Road"]["TargetMaterials"][0]["Color"][0] = 255; },
                      {"Road.TargetMaterials[0].Color[0]", "between 0 and 1"}},
         BadLevelCase{"UnknownTemplate",
@@ -200,7 +200,7 @@ TEST(LevelFile, MissingAndBrokenFilesAreReportedNotThrown) {
 TEST(LevelFile, ShippedLevelsLoad) {
     // Against the game's own templates, as the game loads them.
     engine::Templates::Clear();
-    content::RegisterTemplates();
+    content::RegisterTemplates(SPELLDASH_SOURCE_DIR "/assets");
     auto registered = [](std::string_view name) { return engine::Templates::Find(name) != nullptr; };
     for (const auto& entry : std::filesystem::directory_iterator(SPELLDASH_SOURCE_DIR "/assets/levels")) {
         if (entry.path().extension() != ".json") {

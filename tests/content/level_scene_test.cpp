@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         engine::FrameLoop::ResetEngine();
         engine::Templates::Clear();
-        RegisterTemplates();
+        RegisterTemplates(SPELLDASH_SOURCE_DIR "/assets");
     }
     void TearDown() override {
         engine::FrameLoop::ResetEngine();

@@ -17,6 +17,7 @@
 #include <CLI/CLI.hpp>
 
 #include "content/configuration_file.h"
+#include "content/json_reader.h"
 #include "content/level_check.h"
 #include "content/templates.h"
 #include "engine/core/log.h"
@@ -29,9 +30,14 @@ namespace {
 
 int Check(const fs::path& assets, const fs::path& blockList, const fs::path& commonList, size_t repeatGap,
           const std::vector<std::string>& extraFiles) {
-    // Whatever the templates read while a level is built comes from the folder being checked too.
-    engine::SetAssetsDir(assets.string());
-    content::RegisterTemplates();
+    // Every loader is given the folder being checked: the skins, the configuration and its word list,
+    // the levels and, while a level is built, the pictures of its doors.
+    try {
+        content::RegisterTemplates(assets);
+    } catch (const content::LoadError& e) {
+        std::printf("%s\n", e.what());
+        return 1;
+    }
     std::string error;
     auto configuration =
         content::LoadConfigurationFile(assets / "configuration.json", "configuration.json", assets, error);

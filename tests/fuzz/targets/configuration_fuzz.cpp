@@ -19,7 +19,7 @@ const std::filesystem::path& Assets() {
     static const std::filesystem::path assets = [] {
         engine::Log::SetEcho(false);
         engine::Log::SetCaptureLimit(16);
-        content::RegisterTemplates();
+        content::RegisterTemplates(SPELLDASH_SOURCE_DIR "/assets");
         auto folder =
             std::filesystem::temp_directory_path() / ("spelldash_config_fuzz_" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder / "vocabulary");

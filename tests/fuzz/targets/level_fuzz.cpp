@@ -19,7 +19,7 @@ const std::filesystem::path& File() {
     static const std::filesystem::path file = [] {
         engine::Log::SetEcho(false);
         engine::Log::SetCaptureLimit(16);
-        content::RegisterTemplates();
+        content::RegisterTemplates(SPELLDASH_SOURCE_DIR "/assets");
         return std::filesystem::temp_directory_path() /
                ("spelldash_level_fuzz_" + std::to_string(::getpid()) + ".json");
     }();
