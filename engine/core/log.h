@@ -43,4 +43,20 @@ private:
     static void Emit(LogLevel level, const std::string& text);
 };
 
+/// Writes "in WHAT: MESSAGE" to the log as an exception line.
+void LogCallbackException(const char* what, const char* message);
+
+/// Runs `call` and writes an exception escaping it to the log, so one faulty callback cannot stop the
+/// frame. Every engine callback into game code goes through it (SceneManager::Guard is the same).
+template <class F>
+void RunGuarded(const char* what, F&& call) {
+    try {
+        call();
+    } catch (const std::exception& e) {
+        LogCallbackException(what, e.what());
+    } catch (...) {
+        LogCallbackException(what, "unknown exception");
+    }
+}
+
 }  // namespace engine

@@ -5,7 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/registry.h"
-#include "engine/platform/display.h"
+#include "engine/render/display.h"
 #include "engine/scene/game_object.h"
 
 namespace engine {

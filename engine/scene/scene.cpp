@@ -9,7 +9,6 @@
 #include <fmt/format.h>
 
 #include "engine/core/log.h"
-#include "engine/flow/routine.h"
 #include "engine/scene/game_object.h"
 
 namespace engine {
@@ -114,10 +113,6 @@ size_t SceneManager::ObjectCount() {
     return AllObjects().size();
 }
 
-void SceneManager::ReportException(const char* what, const char* message) {
-    Log::Exception(std::runtime_error(fmt::format("in {}: {}", what, message)));
-}
-
 GameObject& SceneManager::NewObject(std::string name) {
     auto& w = W();
     auto object = std::make_unique<GameObject>(GameObject::Key{}, std::move(name));
@@ -179,7 +174,7 @@ void SceneManager::RefreshSubtree(GameObject& root) {
     bool active = root.ActiveInHierarchy();
     if (root._wasActive && !active) {
         ++root._deactivations;
-        detail::StopRoutinesOf(root);
+        StopAllRoutines(root);
     }
     root._wasActive = active;
     if (root._lifecycleReady) {
@@ -262,7 +257,7 @@ void SceneManager::DestroyNow(GameObject& root) {
             ++o->_deactivations;
             o->_wasActive = false;
         }
-        detail::StopRoutinesOf(*o);
+        StopAllRoutines(*o);
     }
     for (GameObject* o : tree) {
         ForEachBehaviour(*o, [](Behaviour& b) { b.DisableForDestroy(); });
@@ -307,7 +302,7 @@ void SceneManager::DestroyNow(Component& component) {
         return;
     }
     if (auto* b = component.AsBehaviour()) {
-        detail::StopRoutinesOf(*b);
+        StopAllRoutines(*b);
         b->DisableForDestroy();
         if (b->_awoken) {
             Guard("OnDestroy", [b] { b->OnDestroy(); });

@@ -4,7 +4,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "engine/core/log.h"
 
 namespace engine {
 
@@ -83,13 +86,7 @@ public:
     /// stop the frame. Every engine callback into game code goes through it.
     template <class F>
     static void Guard(const char* what, F&& call) {
-        try {
-            call();
-        } catch (const std::exception& e) {
-            ReportException(what, e.what());
-        } catch (...) {
-            ReportException(what, "unknown exception");
-        }
+        RunGuarded(what, std::forward<F>(call));
     }
 
 private:
@@ -97,7 +94,6 @@ private:
     friend class Transform;
     friend class Behaviour;
 
-    static void ReportException(const char* what, const char* message);
     friend void Destroy(GameObject&);
     friend void Destroy(Component&);
 

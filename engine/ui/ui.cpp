@@ -7,7 +7,7 @@
 #include "engine/core/registry.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
-#include "engine/platform/display.h"
+#include "engine/render/display.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/icon_sheet.h"
 #include "engine/render/shapes.h"

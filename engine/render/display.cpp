@@ -1,4 +1,4 @@
-#include "engine/platform/display.h"
+#include "engine/render/display.h"
 
 #include <algorithm>
 
