@@ -1,4 +1,4 @@
-#include "engine/platform/demo_scene.h"
+#include "tools/render_demo/demo_scene.h"
 
 #include <cmath>
 #include <random>
