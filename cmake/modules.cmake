@@ -1,12 +1,17 @@
 # Every top folder is one static library made of all the .cpp files below it, so that adding a
-# file to a module needs no change to the build.
+# file to a module needs no change to the build. LINKS are part of the library's interface (its
+# headers include theirs); PRIVATE_LINKS only its .cpp files use, so that its users cannot include
+# them by accident.
 function(spelldash_library name)
-    cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "LINKS;PRIVATE_LINKS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(sources)
         add_library(${name} STATIC ${sources})
         target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
         target_link_libraries(${name} PUBLIC ${ARG_LINKS})
+        if(ARG_PRIVATE_LINKS)
+            target_link_libraries(${name} PRIVATE ${ARG_PRIVATE_LINKS})
+        endif()
     else()
         add_library(${name} INTERFACE)
         target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
@@ -30,7 +35,9 @@ function(spelldash_tests_in dir)
         string(REPLACE "/" "_" target "${rel}")
         set(target "${target}_tests")
         add_executable(${target} ${sources})
-        target_link_libraries(${target} PRIVATE spelldash_all GTest::gtest GTest::gmock GTest::gtest_main)
+        # Tests stand outside the layering: some make SDL events or read PNG files themselves.
+        target_link_libraries(${target} PRIVATE spelldash_all SDL2::SDL2 ${SPELLDASH_STB} GTest::gtest GTest::gmock
+                                                GTest::gtest_main)
         target_compile_definitions(${target} PRIVATE SPELLDASH_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                                      SPELLDASH_BINARY_DIR="${PROJECT_BINARY_DIR}")
         gtest_discover_tests(${target} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
