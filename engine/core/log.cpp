@@ -87,6 +87,10 @@ void LogCallbackException(const char* what, const char* message) {
     Log::Exception(std::runtime_error(std::string("in ") + what + ": " + message));
 }
 
+void Log::Reset() {
+    State() = LogState{};
+}
+
 const std::vector<LogLine>& Log::Lines() {
     return State().lines;
 }

@@ -36,6 +36,9 @@ public:
     static void SetEcho(bool echo);
     /// Lines beyond this many are dropped from the capture (oldest first); stderr still gets them.
     static void SetCaptureLimit(size_t limit);
+    /// Back to the start-up state: empty capture, echo on, the default capture limit, no repeat count
+    /// pending.
+    static void Reset();
 
 private:
     static void Write(LogLevel level, std::string_view text);

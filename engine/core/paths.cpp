@@ -47,6 +47,10 @@ void SetAssetsDir(std::string dir) {
     Override() = std::move(dir);
 }
 
+void ResetAssetsDir() {
+    Override().reset();
+}
+
 std::string AssetPath(std::string_view relative) {
     std::string path = AssetsDir();
     if (!path.empty() && path.back() != '/') {

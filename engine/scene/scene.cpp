@@ -76,6 +76,10 @@ void SceneManager::RegisterScene(std::string name, SceneLoader loader) {
     W().loaders[std::move(name)] = std::move(loader);
 }
 
+void SceneManager::UnregisterScenes() {
+    W().loaders.clear();
+}
+
 bool SceneManager::HasScene(std::string_view name) {
     return W().loaders.contains(name);
 }

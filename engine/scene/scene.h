@@ -46,6 +46,8 @@ class SceneManager {
 public:
     /// Registers (or replaces) the builder of the scene called `name`.
     static void RegisterScene(std::string name, SceneLoader loader);
+    /// Forgets every registered scene (Reset keeps them).
+    static void UnregisterScenes();
     static bool HasScene(std::string_view name);
     /// Asks for `name` to replace the current scene at the end of this frame: the old scene's objects
     /// (except the DontDestroyOnLoad ones) are destroyed with OnDisable / OnDestroy, then the new scene
