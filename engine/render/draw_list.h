@@ -12,7 +12,7 @@ namespace engine {
 /// follow, farthest from the camera first, so that sprites, lines and text blend over what is behind
 /// them. Generated geometry (sprites, lines, text) is kept in the list's own vertex arrays.
 ///
-/// Small opaque meshes that look alike (same colour, texture, shading and fog) are drawn together:
+/// Small opaque meshes that look alike (same color, texture, shading and fog) are drawn together:
 /// their vertices are moved into the world here and sent as one draw, at the place of the nearest of
 /// them. Each draw costs the software renderer far more than moving a few hundred vertices.
 class DrawList {
