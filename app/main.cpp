@@ -2,7 +2,8 @@
 
 #include "app/game_session.h"
 #include "app/options.h"
-#include "engine/platform/demo_scene.h"
+#include "engine/scene/scene.h"
+#include "tools/render_demo/demo_scene.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>

@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "engine/core/log.h"
-#include "engine/platform/demo_scene.h"
 #include "engine/platform/frame_loop.h"
 #include "engine/platform/host.h"
+#include "tools/render_demo/demo_scene.h"
 
 namespace {
 

@@ -19,10 +19,11 @@ set(layers
     "game/words:game/screens game/race game/sound game/services game/model game/persistence engine"
     "game/level:game kits engine"
     "content:game kits engine"
-    "app:app content game kits engine"
+    "tools/render_demo:engine"
+    "app:app tools/render_demo content game kits engine"
     "tools:tools app content game kits engine"
-    "bench:bench app content game kits engine"
-    "tests:tests app content game kits engine")
+    "bench:bench app tools/render_demo content game kits engine"
+    "tests:tests tools app content game kits engine")
 # Platform headers: only these folders may include them (the engine is the platform layer of the game;
 # the kits and the app talk to the platform for their own ends).
 set(platform_headers "SDL|SDL2/|epoxy/|GL/|GLES|stb_|emscripten")

@@ -1,8 +1,9 @@
 # Every top folder (or, with DIR, one folder of it) is one static library made of all the .cpp files
-# below it, so that adding a file to a module needs no change to the build. LINKS are the libraries
-# its headers hand on to those who use it.
+# below it, so that adding a file to a module needs no change to the build. LINKS are part of the
+# library's interface (its headers include theirs); PRIVATE_LINKS only its .cpp files use, so that its
+# users cannot include them by accident.
 function(spelldash_library name)
-    cmake_parse_arguments(ARG "" "DIR" "LINKS" ${ARGN})
+    cmake_parse_arguments(ARG "" "DIR" "LINKS;PRIVATE_LINKS" ${ARGN})
     set(dir ${CMAKE_CURRENT_SOURCE_DIR})
     if(ARG_DIR)
         set(dir ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR})
@@ -12,6 +13,9 @@ function(spelldash_library name)
         add_library(${name} STATIC ${sources})
         target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
         target_link_libraries(${name} PUBLIC ${ARG_LINKS})
+        if(ARG_PRIVATE_LINKS)
+            target_link_libraries(${name} PRIVATE ${ARG_PRIVATE_LINKS})
+        endif()
     else()
         add_library(${name} INTERFACE)
         target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
@@ -35,7 +39,9 @@ function(spelldash_tests_in dir)
         string(REPLACE "/" "_" target "${rel}")
         set(target "${target}_tests")
         add_executable(${target} ${sources} ${PROJECT_SOURCE_DIR}/app/choice/local_kits.cpp)
-        target_link_libraries(${target} PRIVATE spelldash_all GTest::gtest GTest::gmock GTest::gtest_main)
+        # Tests stand outside the layering: some make SDL events or read PNG files themselves.
+        target_link_libraries(${target} PRIVATE spelldash_all SDL2::SDL2 ${SPELLDASH_STB} GTest::gtest GTest::gmock
+                                                GTest::gtest_main)
         target_compile_definitions(${target} PRIVATE SPELLDASH_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                                      SPELLDASH_BINARY_DIR="${PROJECT_BINARY_DIR}")
         gtest_discover_tests(${target} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60

@@ -13,7 +13,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/platform/paths.h"
+#include "engine/core/paths.h"
 #include "engine/render/camera.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/template.h"

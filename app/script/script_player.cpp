@@ -7,7 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/services.h"
 #include "engine/core/time.h"
-#include "engine/platform/display.h"
+#include "engine/render/display.h"
 #include "engine/ui/ui.h"
 #include "game/level/state_dump.h"
 #include "game/model/game_data.h"

@@ -178,6 +178,14 @@ void Audio::Shutdown() {
     s.paused = false;
 }
 
+void Audio::Reset() {
+    Pause(false);
+    SetMasterVolume(1.0f);
+    auto& s = State();
+    s.plays = 0;
+    s.recent.clear();
+}
+
 bool Audio::IsSilent() {
     return State().silent;
 }

@@ -31,6 +31,8 @@ public:
     /// Logs one info line when the game plays silently.
     static void Init(bool silent);
     static void Shutdown();
+    /// Full volume, not paused, nothing played yet; the device stays as Init left it.
+    static void Reset();
     /// True until Init opened a real device.
     static bool IsSilent();
 

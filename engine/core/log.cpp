@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <deque>
+#include <stdexcept>
 
 #include "engine/core/utf8.h"
 
@@ -80,6 +81,14 @@ void Log::Error(std::string_view text) {
 }
 void Log::Exception(const std::exception& e) {
     Write(LogLevel::Exception, e.what());
+}
+
+void LogCallbackException(const char* what, const char* message) {
+    Log::Exception(std::runtime_error(std::string("in ") + what + ": " + message));
+}
+
+void Log::Reset() {
+    State() = LogState{};
 }
 
 const std::vector<LogLine>& Log::Lines() {

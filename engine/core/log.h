@@ -36,11 +36,30 @@ public:
     static void SetEcho(bool echo);
     /// Lines beyond this many are dropped from the capture (oldest first); stderr still gets them.
     static void SetCaptureLimit(size_t limit);
+    /// Back to the start-up state: empty capture, echo on, the default capture limit, no repeat count
+    /// pending.
+    static void Reset();
 
 private:
     static void Write(LogLevel level, std::string_view text);
     static void WriteRepeats();
     static void Emit(LogLevel level, const std::string& text);
 };
+
+/// Writes "in WHAT: MESSAGE" to the log as an exception line.
+void LogCallbackException(const char* what, const char* message);
+
+/// Runs `call` and writes an exception escaping it to the log, so one faulty callback cannot stop the
+/// frame. Every engine callback into game code goes through it (SceneManager::Guard is the same).
+template <class F>
+void RunGuarded(const char* what, F&& call) {
+    try {
+        call();
+    } catch (const std::exception& e) {
+        LogCallbackException(what, e.what());
+    } catch (...) {
+        LogCallbackException(what, "unknown exception");
+    }
+}
 
 }  // namespace engine

@@ -35,7 +35,7 @@ struct Generator {
 };
 
 Generator& Gen() {
-    static Generator gen(0x5EED);
+    static Generator gen(Random::StartSeed);
     return gen;
 }
 }  // namespace

@@ -8,6 +8,8 @@ namespace engine {
 /// platform and compiler), so a seeded run repeats exactly.
 class Random {
 public:
+    /// The seed the generator starts with.
+    static constexpr uint64_t StartSeed = 0x5EED;
     static void Seed(uint64_t seed);
     /// An integer in [lo, hi): the upper bound is excluded. Returns lo when hi <= lo.
     static int Range(int lo, int hi);

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <vector>
 
-#include "engine/scene/scene.h"
+#include "engine/core/log.h"
 
 namespace engine {
 
@@ -35,7 +35,7 @@ void MainThread::Drain() {
         jobs.swap(q.jobs);
     }
     for (auto& job : jobs) {
-        SceneManager::Guard("main-thread job", job);
+        RunGuarded("main-thread job", job);
     }
 }
 

@@ -10,7 +10,6 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
-#include "engine/scene/game_object.h"
 
 namespace engine {
 
@@ -22,11 +21,11 @@ constexpr double ClockTolerance = 1e-6;
 
 struct Entry {
     uint64_t Id = 0;
-    Ref<GameObject> Owner;
+    Ref<Object> Owner;
     uint64_t OwnerId = 0;
-    Ref<Behaviour> StartedBy;
+    Ref<Object> StartedBy;
     bool HasBehaviour = false;
-    uint64_t Deactivations = 0;
+    std::function<bool()> OwnerRuns;
     Routine Body;
     bool Stopped = false;
     int Resuming = 0;
@@ -83,7 +82,7 @@ void Resume(Entry& e) {
 }
 
 bool OwnerStillRuns(const Entry& e) {
-    if (!e.Owner || e.Owner->Deactivations() != e.Deactivations) {
+    if (!e.Owner || !e.OwnerRuns()) {
         return false;
     }
     return !e.HasBehaviour || e.StartedBy.Alive();
@@ -107,32 +106,6 @@ bool WaitOver(detail::Wait& wait) {
             return *wait.Signalled;
     }
     return true;
-}
-
-RoutineHandle Start(GameObject& owner, Behaviour* startedBy, Routine routine) {
-    assert(routine.Valid() && "StartRoutine needs a routine (the result of calling a coroutine function)");
-    if (owner.IsDestroyed() || !owner.ActiveInHierarchy()) {
-        Log::Error(fmt::format("StartRoutine: '{}' is not active, so the routine does not run", owner.Name));
-        return {};
-    }
-    auto& s = S();
-    auto entry = std::make_unique<Entry>();
-    Entry& e = *entry;
-    e.Id = s.nextId++;
-    e.Owner = Ref<GameObject>(owner);
-    e.OwnerId = owner.InstanceId();
-    if (startedBy != nullptr) {
-        e.StartedBy = Ref<Behaviour>(startedBy);
-        e.HasBehaviour = true;
-    }
-    e.Deactivations = owner.Deactivations();
-    e.Body = std::move(routine);
-    e.Body.Handle().promise().Leaf = e.Body.Handle();
-    s.entries.push_back(std::move(entry));
-    ++s.perOwner[e.OwnerId];
-    // Runs at once up to its first wait.
-    Resume(e);
-    return RoutineHandle(e.Id);
 }
 
 Entry* Find(uint64_t id) {
@@ -173,22 +146,42 @@ void WaitAwaiter::await_suspend(RoutineCoroutine h) noexcept {
     }
 }
 
-void StopRoutinesOf(const GameObject& owner) {
+RoutineHandle StartOwnedRoutine(RoutineOwner owner, Routine routine) {
+    assert(routine.Valid() && "StartRoutine needs a routine (the result of calling a coroutine function)");
     auto& s = S();
-    auto it = s.perOwner.find(owner.InstanceId());
+    auto entry = std::make_unique<Entry>();
+    Entry& e = *entry;
+    e.Id = s.nextId++;
+    e.Owner = std::move(owner.Owner);
+    e.OwnerId = owner.Id;
+    e.StartedBy = std::move(owner.StartedBy);
+    e.HasBehaviour = owner.HasStarter;
+    e.OwnerRuns = std::move(owner.StillRuns);
+    e.Body = std::move(routine);
+    e.Body.Handle().promise().Leaf = e.Body.Handle();
+    s.entries.push_back(std::move(entry));
+    ++s.perOwner[e.OwnerId];
+    // Runs at once up to its first wait.
+    Resume(e);
+    return RoutineHandle(e.Id);
+}
+
+void StopRoutinesOwnedBy(uint64_t ownerId) {
+    auto& s = S();
+    auto it = s.perOwner.find(ownerId);
     if (it == s.perOwner.end() || it->second == 0) {
         return;
     }
     for (auto& e : s.entries) {
-        if (!e->Stopped && e->OwnerId == owner.InstanceId()) {
+        if (!e->Stopped && e->OwnerId == ownerId) {
             Stop(*e);
         }
     }
 }
 
-void StopRoutinesOf(const Behaviour& owner) {
+void StopRoutinesStartedBy(const Object& starter) {
     for (auto& e : S().entries) {
-        if (!e->Stopped && e->HasBehaviour && e->StartedBy.Get() == &owner) {
+        if (!e->Stopped && e->HasBehaviour && e->StartedBy.Get() == &starter) {
             Stop(*e);
         }
     }
@@ -271,21 +264,6 @@ void RoutineHandle::Stop() const {
     if (Entry* e = _id != 0 ? Find(_id) : nullptr) {
         engine::Stop(*e);
     }
-}
-
-RoutineHandle StartRoutine(GameObject& owner, Routine routine) {
-    return Start(owner, nullptr, std::move(routine));
-}
-
-RoutineHandle StartRoutine(Behaviour& owner, Routine routine) {
-    return Start(owner.GetGameObject(), &owner, std::move(routine));
-}
-
-void StopAllRoutines(const GameObject& owner) {
-    detail::StopRoutinesOf(owner);
-}
-void StopAllRoutines(const Behaviour& owner) {
-    detail::StopRoutinesOf(owner);
 }
 
 void Routines::Tick() {

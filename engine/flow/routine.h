@@ -1,7 +1,7 @@
 #pragma once
 
-// Routines: step lists written as C++20 coroutines, owned by a GameObject (or one of its behaviours)
-// and resumed once per frame in step 5.
+// Routines: step lists written as C++20 coroutines, owned by a GameObject (or one of its behaviours,
+// see StartRoutine in engine/scene/behaviour.h) and resumed once per frame in step 5.
 //
 //     engine::Routine Countdown() {       // a member function of a behaviour
 //         Label->SetText("3");
@@ -26,13 +26,13 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include "engine/core/object.h"
 #include "engine/flow/coroutine.h"
 
 namespace engine {
 
-class GameObject;
-class Behaviour;
 class Routine;
+class RoutineHandle;
 
 namespace detail {
 
@@ -81,10 +81,25 @@ struct WaitAwaiter {
     void await_resume() const noexcept {}
 };
 
-/// Stops (or marks for stopping) every routine owned by the object / started by the behaviour.
-/// The scene calls these when an object stops being active or is destroyed.
-void StopRoutinesOf(const GameObject& owner);
-void StopRoutinesOf(const Behaviour& owner);
+/// Whom a routine belongs to, as the scheduler sees it. The scene fills it in for its objects and
+/// behaviours (StartRoutine in engine/scene/behaviour.h).
+struct RoutineOwner {
+    /// The owning object: its name goes into error messages.
+    Ref<Object> Owner;
+    /// Routines of one owner stop together (StopRoutinesOwnedBy).
+    uint64_t Id = 0;
+    /// The behaviour that started the routine, if any: the routine stops when it is destroyed.
+    Ref<Object> StartedBy;
+    bool HasStarter = false;
+    /// False once the owner stopped being active or was destroyed; checked before every resume.
+    std::function<bool()> StillRuns;
+};
+
+/// Starts a routine for `owner`: it runs at once up to its first wait.
+RoutineHandle StartOwnedRoutine(RoutineOwner owner, Routine routine);
+/// Stops (or marks for stopping) every routine of the owner / started by the behaviour.
+void StopRoutinesOwnedBy(uint64_t ownerId);
+void StopRoutinesStartedBy(const Object& starter);
 
 }  // namespace detail
 
@@ -155,14 +170,6 @@ public:
 private:
     uint64_t _id = 0;
 };
-
-/// Starts `routine` on `owner` (which must be active in the hierarchy; otherwise an error is logged and
-/// nothing runs). Starting the same routine function twice gives two independent routines.
-RoutineHandle StartRoutine(GameObject& owner, Routine routine);
-/// As above, owned by the behaviour's object and also stopped when the behaviour is destroyed.
-RoutineHandle StartRoutine(Behaviour& owner, Routine routine);
-void StopAllRoutines(const GameObject& owner);
-void StopAllRoutines(const Behaviour& owner);
 
 /// The routine scheduler, a static facility of the main thread.
 class Routines {

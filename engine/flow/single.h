@@ -26,7 +26,6 @@
 
 #include "engine/core/log.h"
 #include "engine/flow/routine.h"
-#include "engine/scene/scene.h"
 
 namespace engine {
 
@@ -81,7 +80,7 @@ class Single {
             auto cleanups = std::move(Cleanups);
             Cleanups.clear();
             for (auto& cleanup : cleanups) {
-                SceneManager::Guard("stream cleanup", cleanup);
+                RunGuarded("stream cleanup", cleanup);
             }
         }
     };
@@ -101,10 +100,10 @@ public:
             auto onValue = std::move(_state->OnValue);
             auto onComplete = std::move(_state->OnComplete);
             if (onValue) {
-                SceneManager::Guard("stream answer", [&] { onValue(std::move(value)); });
+                RunGuarded("stream answer", [&] { onValue(std::move(value)); });
             }
             if (onComplete) {
-                SceneManager::Guard("stream completion", onComplete);
+                RunGuarded("stream completion", onComplete);
             }
             _state->Release();
         }
@@ -115,10 +114,9 @@ public:
             _state->Done = true;
             auto onError = std::move(_state->OnError);
             if (onError) {
-                SceneManager::Guard("stream error", [&] { onError(error); });
+                RunGuarded("stream error", [&] { onError(error); });
             } else {
-                SceneManager::Guard("stream without an error handler",
-                                    [&] { std::rethrow_exception(error); });
+                RunGuarded("stream without an error handler", [&] { std::rethrow_exception(error); });
             }
             _state->Release();
         }
@@ -126,7 +124,7 @@ public:
         /// already happened).
         void OnDispose(std::function<void()> cleanup) const {
             if (_state->Done) {
-                SceneManager::Guard("stream cleanup", cleanup);
+                RunGuarded("stream cleanup", cleanup);
                 return;
             }
             _state->Cleanups.push_back(std::move(cleanup));

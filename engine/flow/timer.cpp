@@ -4,8 +4,8 @@
 #include <cassert>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/core/time.h"
-#include "engine/scene/scene.h"
 
 namespace engine {
 
@@ -102,7 +102,7 @@ void Timer::Tick() {
             *p.Cancelled = true;
             // Moved out: the callback may add timers, which can move the vector.
             auto callback = std::move(p.Callback);
-            SceneManager::Guard("timer", callback);
+            RunGuarded("timer", callback);
         }
     }
     std::erase_if(timers, [](const Pending& p) { return *p.Cancelled; });

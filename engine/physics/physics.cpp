@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "engine/render/registry.h"
+#include "engine/core/registry.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/transform.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render/registry.h"
+#include "engine/core/registry.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 

@@ -1,10 +1,21 @@
 #include "engine/platform/frame_loop.h"
 
+#include "engine/audio/audio.h"
+#include "engine/core/log.h"
+#include "engine/core/paths.h"
+#include "engine/core/random.h"
+#include "engine/core/services.h"
 #include "engine/core/time.h"
 #include "engine/flow/flow.h"
+#include "engine/input/input.h"
 #include "engine/physics/physics.h"
+#include "engine/render/display.h"
+#include "engine/render/light.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/template.h"
+#include "engine/settings/settings.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/ui.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -78,6 +89,25 @@ void FrameLoop::ResetEngine() {
     SceneManager::Reset();
     Physics::Reset();
     Time::Reset();
+}
+
+void FrameLoop::ResetAllFacilities() {
+    ResetEngine();
+    // Objects are gone, so nothing holds a service, a template or a pointer target any more.
+    Input::Reset();
+    Ui::Reset();
+    Ui::SetClickHandler({});
+    SceneManager::UnregisterScenes();
+    Templates::Clear();
+    Services::ClearAll();
+    Settings::Close();
+    Audio::Reset();
+    RenderSettings::Current() = RenderSettings{};
+    Display::Reset();
+    ResetAssetsDir();
+    Random::Seed(Random::StartSeed);
+    // Last, so that whatever the steps above logged does not outlive the reset.
+    Log::Reset();
 }
 
 }  // namespace engine

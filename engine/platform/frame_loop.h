@@ -44,9 +44,18 @@ public:
     void Quit() { _quit = true; }
     bool QuitRequested() const { return _quit; }
 
-    /// Puts every engine facility back to its start-up state: destroys all objects, drops routines,
-    /// timers, tweens and colliders, resets the clocks. Scene and template registrations are kept.
+    /// Puts the running game's engine state back to its start-up state: destroys all objects, drops
+    /// routines, timers, queued main-thread jobs, tweens and colliders, resets the clocks (the fixed
+    /// step stays). Scene and template registrations, services and settings are kept.
     static void ResetEngine();
+    /// ResetEngine, and every other process-wide engine facility back to its start-up state too:
+    /// input and the UI pointer and click handler, scene and template registrations, services, the
+    /// settings store (flushed and closed), the log, audio volume and pause, render settings, the
+    /// display size, the assets folder and the random seed. For tests and tools that run one session
+    /// after another in a process, with no Host open. Kept: the audio device, the fixed step of the
+    /// clocks (a FrameLoop set it), the read-only caches of the default font and icon sheet, and the
+    /// component types described for the state dump.
+    static void ResetAllFacilities();
 
 private:
     bool _quit = false;

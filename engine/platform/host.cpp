@@ -3,10 +3,10 @@
 #include "engine/audio/audio.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
-#include "engine/platform/display.h"
 #include "engine/platform/frame_pacer.h"
 #include "engine/platform/screenshot.h"
 #include "engine/render/camera.h"
+#include "engine/render/display.h"
 #include "engine/ui/ui.h"
 
 namespace engine {

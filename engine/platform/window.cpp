@@ -5,7 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/input/input.h"
-#include "engine/platform/display.h"
+#include "engine/render/display.h"
 
 namespace engine {
 

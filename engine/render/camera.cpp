@@ -4,8 +4,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/platform/display.h"
-#include "engine/render/registry.h"
+#include "engine/core/registry.h"
+#include "engine/render/display.h"
 #include "engine/scene/game_object.h"
 
 namespace engine {

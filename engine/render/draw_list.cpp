@@ -64,6 +64,14 @@ void DrawList::AddVertices(const std::vector<Vertex>& vertices, const std::vecto
 }
 
 void DrawList::Submit(RenderDevice& device, glm::vec3 cameraPosition, glm::vec3 cameraForward) {
+    SortForCamera(cameraPosition, cameraForward);
+    GroupBatches();
+    for (size_t position = 0; position < _order.size(); ++position) {
+        position = DrawAt(device, position);
+    }
+}
+
+void DrawList::SortForCamera(glm::vec3 cameraPosition, glm::vec3 cameraForward) {
     for (auto& item : _items) {
         item.Depth = glm::dot(item.Center - cameraPosition, cameraForward);
     }
@@ -87,6 +95,9 @@ void DrawList::Submit(RenderDevice& device, glm::vec3 cameraPosition, glm::vec3 
         }
         return x.Order < y.Order;
     });
+}
+
+void DrawList::GroupBatches() {
     // Group the small opaque meshes by their look, keeping each group's draws in order.
     for (auto& batch : _batches) {
         batch.Items.clear();
@@ -112,54 +123,65 @@ void DrawList::Submit(RenderDevice& device, glm::vec3 cameraPosition, glm::vec3 
         _batches[b].Items.push_back(index);
         _batchOf[index] = static_cast<int>(b);
     }
-    for (size_t position = 0; position < _order.size(); ++position) {
-        const size_t index = _order[position];
-        const Item& item = _items[index];
-        if (const int b = _batchOf[index]; b >= 0) {
-            Batch& batch = _batches[static_cast<size_t>(b)];
-            if (batch.Items.size() > 1) {
-                // The whole group goes out at its first (nearest) draw.
-                if (batch.Items.front() == index) {
-                    DrawBatch(device, batch);
-                }
-                continue;
+}
+
+size_t DrawList::DrawAt(RenderDevice& device, size_t position) {
+    const size_t index = _order[position];
+    const Item& item = _items[index];
+    if (const int b = _batchOf[index]; b >= 0) {
+        Batch& batch = _batches[static_cast<size_t>(b)];
+        if (batch.Items.size() > 1) {
+            // The whole group goes out at its first (nearest) draw.
+            if (batch.Items.front() == index) {
+                DrawBatch(device, batch);
             }
+            return position;
         }
-        if (item.MeshPtr != nullptr) {
-            device.DrawMesh(*item.MeshPtr, item.SubMesh, item.State);
-            continue;
-        }
-        // Generated geometry drawn right after with the very same state joins this draw: the
-        // triangles of one draw are laid down in order, so the picture is the same.
-        size_t last = position;
-        while (last + 1 < _order.size()) {
-            const Item& next = _items[_order[last + 1]];
-            if (next.MeshPtr != nullptr || !SameState(next.State, item.State)) {
-                break;
-            }
-            ++last;
-        }
-        if (last == position) {
-            device.DrawVertices(_vertices.data() + item.FirstVertex, item.VertexCount,
-                                _indices.data() + item.FirstIndex, item.IndexCount, item.State);
-            continue;
-        }
-        _batchVertices.clear();
-        _batchIndices.clear();
-        for (size_t at = position; at <= last; ++at) {
-            const Item& part = _items[_order[at]];
-            const auto base = static_cast<uint32_t>(_batchVertices.size());
-            _batchVertices.insert(
-                _batchVertices.end(), _vertices.begin() + static_cast<ptrdiff_t>(part.FirstVertex),
-                _vertices.begin() + static_cast<ptrdiff_t>(part.FirstVertex + part.VertexCount));
-            for (size_t i = 0; i < part.IndexCount; ++i) {
-                _batchIndices.push_back(_indices[part.FirstIndex + i] + base);
-            }
-        }
-        device.DrawVertices(_batchVertices.data(), _batchVertices.size(), _batchIndices.data(),
-                            _batchIndices.size(), item.State);
-        position = last;
     }
+    if (item.MeshPtr != nullptr) {
+        device.DrawMesh(*item.MeshPtr, item.SubMesh, item.State);
+        return position;
+    }
+    const size_t last = EndOfRun(position);
+    if (last == position) {
+        device.DrawVertices(_vertices.data() + item.FirstVertex, item.VertexCount,
+                            _indices.data() + item.FirstIndex, item.IndexCount, item.State);
+    } else {
+        DrawRun(device, position, last);
+    }
+    return last;
+}
+
+size_t DrawList::EndOfRun(size_t position) const {
+    // Generated geometry drawn right after with the very same state joins this draw: the
+    // triangles of one draw are laid down in order, so the picture is the same.
+    const DrawState& state = _items[_order[position]].State;
+    size_t last = position;
+    while (last + 1 < _order.size()) {
+        const Item& next = _items[_order[last + 1]];
+        if (next.MeshPtr != nullptr || !SameState(next.State, state)) {
+            break;
+        }
+        ++last;
+    }
+    return last;
+}
+
+void DrawList::DrawRun(RenderDevice& device, size_t first, size_t last) {
+    _batchVertices.clear();
+    _batchIndices.clear();
+    for (size_t at = first; at <= last; ++at) {
+        const Item& part = _items[_order[at]];
+        const auto base = static_cast<uint32_t>(_batchVertices.size());
+        _batchVertices.insert(
+            _batchVertices.end(), _vertices.begin() + static_cast<ptrdiff_t>(part.FirstVertex),
+            _vertices.begin() + static_cast<ptrdiff_t>(part.FirstVertex + part.VertexCount));
+        for (size_t i = 0; i < part.IndexCount; ++i) {
+            _batchIndices.push_back(_indices[part.FirstIndex + i] + base);
+        }
+    }
+    device.DrawVertices(_batchVertices.data(), _batchVertices.size(), _batchIndices.data(),
+                        _batchIndices.size(), _items[_order[first]].State);
 }
 
 bool DrawList::Batchable(const Item& item) const {

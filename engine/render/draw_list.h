@@ -12,7 +12,7 @@ namespace engine {
 /// follow, farthest from the camera first, so that sprites, lines and text blend over what is behind
 /// them. Generated geometry (sprites, lines, text) is kept in the list's own vertex arrays.
 ///
-/// Small opaque meshes that look alike (same colour, texture, shading and fog) are drawn together:
+/// Small opaque meshes that look alike (same color, texture, shading and fog) are drawn together:
 /// their vertices are moved into the world here and sent as one draw, at the place of the nearest of
 /// them. Each draw costs the software renderer far more than moving a few hundred vertices.
 class DrawList {
@@ -50,6 +50,17 @@ private:
         const DrawState* State = nullptr;
         std::vector<size_t> Items;
     };
+    /// Submit's steps: order the items for the camera, group the small opaque meshes, then draw from
+    /// each place in that order.
+    void SortForCamera(glm::vec3 cameraPosition, glm::vec3 cameraForward);
+    void GroupBatches();
+    /// Draws what starts at `position` in the draw order; returns the last position it drew.
+    size_t DrawAt(RenderDevice& device, size_t position);
+    /// The last position of the run of generated geometry with the same state that starts at
+    /// `position`.
+    size_t EndOfRun(size_t position) const;
+    /// Draws the generated geometry at positions first..last as one draw.
+    void DrawRun(RenderDevice& device, size_t first, size_t last);
     bool Batchable(const Item& item) const;
     void DrawBatch(RenderDevice& device, const Batch& batch);
     std::vector<Batch> _batches;

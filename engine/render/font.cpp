@@ -13,7 +13,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/log.h"
-#include "engine/platform/paths.h"
+#include "engine/core/paths.h"
 
 namespace engine {
 

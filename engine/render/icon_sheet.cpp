@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "engine/core/log.h"
-#include "engine/platform/paths.h"
+#include "engine/core/paths.h"
 #include "engine/render/shapes.h"
 
 namespace engine {

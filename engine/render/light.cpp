@@ -1,6 +1,6 @@
 #include "engine/render/light.h"
 
-#include "engine/render/registry.h"
+#include "engine/core/registry.h"
 #include "engine/scene/game_object.h"
 
 namespace engine {

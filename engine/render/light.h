@@ -24,7 +24,7 @@ protected:
 };
 
 /// Scene-wide look: ambient light and linear fog. Levels set them when they load; the game may change
-/// the fog colour at any time.
+/// the fog color at any time.
 struct RenderSettings {
     glm::vec3 AmbientColor{0.62f, 0.66f, 0.76f};
     bool FogEnabled = true;

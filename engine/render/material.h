@@ -20,7 +20,7 @@ public:
     glm::vec4 Color{1.0f};
     /// Optional; multiplied with Color.
     std::shared_ptr<engine::Texture> Texture;
-    /// Lit by the scene's light and ambient; unlit surfaces show their colour as is.
+    /// Lit by the scene's light and ambient; unlit surfaces show their color as is.
     bool Lit = true;
     /// Alpha-blended and drawn after opaque geometry, back to front. Also implied by Color.a < 1.
     bool Transparent = false;

@@ -15,7 +15,7 @@ namespace engine {
 enum class ShadeMode {
     /// Directional light plus ambient.
     Lit,
-    /// Colour times texture, as is.
+    /// Color times texture, as is.
     Unlit,
     /// The texture's alpha is a signed distance (font atlas): crisp edges and an optional outline.
     Text,
@@ -34,7 +34,7 @@ struct DrawState {
     bool CullBack = true;
     bool Fog = true;
     glm::vec2 UvScale{1.0f};
-    /// Text only: outline colour and width as a share of the atlas distance range (0 = none, up to 0.45).
+    /// Text only: outline color and width as a share of the atlas distance range (0 = none, up to 0.45).
     glm::vec4 OutlineColor{0.0f};
     float OutlineWidth = 0.0f;
 };
@@ -70,7 +70,7 @@ public:
     virtual const char* Name() const = 0;
 
     virtual void BeginFrame(glm::ivec2 framebufferSize) = 0;
-    /// Clears the colour (when given) and/or the depth buffer.
+    /// Clears the color (when given) and/or the depth buffer.
     virtual void Clear(const glm::vec4* color, bool depth) = 0;
     virtual void SetView(const ViewState& view) = 0;
     virtual void DrawMesh(Mesh& mesh, int subMesh, const DrawState& state) = 0;

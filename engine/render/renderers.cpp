@@ -4,9 +4,9 @@
 #include <cassert>
 #include <map>
 
+#include "engine/core/registry.h"
 #include "engine/render/camera.h"
 #include "engine/render/icon_sheet.h"
-#include "engine/render/registry.h"
 #include "engine/scene/game_object.h"
 
 namespace engine {

@@ -43,7 +43,7 @@ public:
     /// An Alpha8 texture: one byte a texel.
     static std::shared_ptr<Texture> FromAlpha(int width, int height, std::vector<uint8_t> alpha);
     int BytesPerTexel() const { return Format == TextureFormat::Alpha8 ? 1 : 4; }
-    /// A 1 x 1 texture of one colour.
+    /// A 1 x 1 texture of one color.
     static std::shared_ptr<Texture> Solid(glm::vec4 color);
 
     void MarkChanged() { ++_version; }

@@ -6,6 +6,7 @@
 namespace engine {
 
 class Collider;
+class GameObject;
 
 /// A component with a lifecycle, called by the engine in the frame order:
 /// Awake (when its object first becomes active after creation or template copy), OnEnable (each
@@ -66,5 +67,14 @@ private:
     bool _dying = false;
     bool _updateIsEmpty = false;
 };
+
+/// Starts `routine` on `owner` (which must be active in the hierarchy; otherwise an error is logged and
+/// nothing runs). Starting the same routine function twice gives two independent routines. It stops
+/// for good when its object is deactivated or destroyed.
+RoutineHandle StartRoutine(GameObject& owner, Routine routine);
+/// As above, owned by the behaviour's object and also stopped when the behaviour is destroyed.
+RoutineHandle StartRoutine(Behaviour& owner, Routine routine);
+void StopAllRoutines(const GameObject& owner);
+void StopAllRoutines(const Behaviour& owner);
 
 }  // namespace engine

@@ -9,7 +9,6 @@
 #include <fmt/format.h>
 
 #include "engine/core/log.h"
-#include "engine/flow/routine.h"
 #include "engine/scene/game_object.h"
 
 namespace engine {
@@ -77,6 +76,10 @@ void SceneManager::RegisterScene(std::string name, SceneLoader loader) {
     W().loaders[std::move(name)] = std::move(loader);
 }
 
+void SceneManager::UnregisterScenes() {
+    W().loaders.clear();
+}
+
 bool SceneManager::HasScene(std::string_view name) {
     return W().loaders.contains(name);
 }
@@ -112,10 +115,6 @@ std::vector<GameObject*> SceneManager::AllObjects() {
 
 size_t SceneManager::ObjectCount() {
     return AllObjects().size();
-}
-
-void SceneManager::ReportException(const char* what, const char* message) {
-    Log::Exception(std::runtime_error(fmt::format("in {}: {}", what, message)));
 }
 
 GameObject& SceneManager::NewObject(std::string name) {
@@ -179,7 +178,7 @@ void SceneManager::RefreshSubtree(GameObject& root) {
     bool active = root.ActiveInHierarchy();
     if (root._wasActive && !active) {
         ++root._deactivations;
-        detail::StopRoutinesOf(root);
+        StopAllRoutines(root);
     }
     root._wasActive = active;
     if (root._lifecycleReady) {
@@ -262,7 +261,7 @@ void SceneManager::DestroyNow(GameObject& root) {
             ++o->_deactivations;
             o->_wasActive = false;
         }
-        detail::StopRoutinesOf(*o);
+        StopAllRoutines(*o);
     }
     for (GameObject* o : tree) {
         ForEachBehaviour(*o, [](Behaviour& b) { b.DisableForDestroy(); });
@@ -307,7 +306,7 @@ void SceneManager::DestroyNow(Component& component) {
         return;
     }
     if (auto* b = component.AsBehaviour()) {
-        detail::StopRoutinesOf(*b);
+        StopAllRoutines(*b);
         b->DisableForDestroy();
         if (b->_awoken) {
             Guard("OnDestroy", [b] { b->OnDestroy(); });

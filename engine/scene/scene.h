@@ -4,7 +4,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "engine/core/log.h"
 
 namespace engine {
 
@@ -43,6 +46,8 @@ class SceneManager {
 public:
     /// Registers (or replaces) the builder of the scene called `name`.
     static void RegisterScene(std::string name, SceneLoader loader);
+    /// Forgets every registered scene (Reset keeps them).
+    static void UnregisterScenes();
     static bool HasScene(std::string_view name);
     /// Asks for `name` to replace the current scene at the end of this frame: the old scene's objects
     /// (except the DontDestroyOnLoad ones) are destroyed with OnDisable / OnDestroy, then the new scene
@@ -83,13 +88,7 @@ public:
     /// stop the frame. Every engine callback into game code goes through it.
     template <class F>
     static void Guard(const char* what, F&& call) {
-        try {
-            call();
-        } catch (const std::exception& e) {
-            ReportException(what, e.what());
-        } catch (...) {
-            ReportException(what, "unknown exception");
-        }
+        RunGuarded(what, std::forward<F>(call));
     }
 
 private:
@@ -97,7 +96,6 @@ private:
     friend class Transform;
     friend class Behaviour;
 
-    static void ReportException(const char* what, const char* message);
     friend void Destroy(GameObject&);
     friend void Destroy(Component&);
 

@@ -22,9 +22,9 @@
 // destroyed, so no callback ever touches a dead object. Kill it yourself with Tween::Kill, or every
 // tween of an object with Tweens::Kill(object). Switching an object off does not pause its tweens.
 //
-// Colours and alpha: colour, alpha and punch tweens move their value by their own change since the
+// Colors and alpha: color, alpha and punch tweens move their value by their own change since the
 // previous frame instead of overwriting it, so tweens of the same value started together add up:
-// a colour change and a fade started together end with the new colour and the faded alpha. Colour
+// a color change and a fade started together end with the new color and the faded alpha. Color
 // channels stay within 0 and 1.
 //
 // Main thread only.
@@ -110,7 +110,7 @@ bool Near(const glm::vec<N, float>& a, const glm::vec<N, float>& b) {
 }
 
 /// A value read and written through two functions, from its start to `To`. With `Additive`, each step
-/// adds its change since the last step instead of setting the value (see "Colours and alpha").
+/// adds its change since the last step instead of setting the value (see "Colors and alpha").
 template <class T>
 struct ValueTween final : TweenState {
     std::function<T()> Get;
@@ -253,7 +253,7 @@ public:
     static Tween PunchScale(Transform& target, glm::vec3 punch, float duration, int vibrato = 10,
                             float elasticity = 1.0f);
 
-    /// The colour (all four channels) to `to`.
+    /// The color (all four channels) to `to`.
     template <HasColor T>
     static Tween Color(T& target, glm::vec4 to, float duration) {
         T* t = &target;
@@ -261,7 +261,7 @@ public:
             target, [t] { return glm::vec4(t->Color); },
             [t](const glm::vec4& c) { t->Color = glm::clamp(c, 0.0f, 1.0f); }, to, duration, true);
     }
-    /// The colour's alpha to `to`.
+    /// The color's alpha to `to`.
     template <HasColor T>
     static Tween Fade(T& target, float to, float duration) {
         T* t = &target;
@@ -271,7 +271,7 @@ public:
     }
 
     /// Any value of `target` read by `get` and written by `set` (they are called only while the target
-    /// lives). `additive` as described for colours at the top of this file.
+    /// lives). `additive` as described for colors at the top of this file.
     template <class T>
     static Tween Value(Object& target, std::function<T()> get, std::function<void(const T&)> set, T to,
                        float duration, bool additive = false) {

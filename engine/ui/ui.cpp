@@ -4,12 +4,12 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/registry.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
-#include "engine/platform/display.h"
+#include "engine/render/display.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/icon_sheet.h"
-#include "engine/render/registry.h"
 #include "engine/render/shapes.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"

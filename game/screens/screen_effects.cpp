@@ -7,7 +7,7 @@
 
 #include "engine/core/services.h"
 #include "engine/core/time.h"
-#include "engine/platform/display.h"
+#include "engine/render/display.h"
 #include "engine/scene/game_object.h"
 #include "engine/settings/settings.h"
 #include "engine/ui/rect_transform.h"

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "engine/input/input.h"
-#include "engine/platform/display.h"
 #include "engine/render/camera.h"
+#include "engine/render/display.h"
 #include "engine/render/renderers.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/template.h"

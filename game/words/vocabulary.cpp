@@ -12,7 +12,7 @@
 #include <system_error>
 
 #include "engine/core/log.h"
-#include "engine/platform/paths.h"
+#include "engine/core/paths.h"
 #include "engine/render/texture.h"
 
 namespace game {

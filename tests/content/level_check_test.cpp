@@ -10,8 +10,8 @@
 
 #include "content/level_check.h"
 #include "content/templates.h"
+#include "engine/core/paths.h"
 #include "engine/platform/frame_loop.h"
-#include "engine/platform/paths.h"
 #include "engine/scene/template.h"
 
 namespace fs = std::filesystem;

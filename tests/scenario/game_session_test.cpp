@@ -13,7 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/frame_loop.h"
 #include "engine/platform/host.h"
-#include "engine/platform/paths.h"
+#include "engine/core/paths.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/game_object.h"
 #include "engine/settings/settings_store.h"

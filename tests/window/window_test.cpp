@@ -12,7 +12,6 @@
 #include <stb_image.h>
 
 #include "engine/input/input.h"
-#include "engine/platform/demo_scene.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/renderers.h"
@@ -20,6 +19,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/ui/ui.h"
 #include "tests/window/window_fixture.h"
+#include "tools/render_demo/demo_scene.h"
 
 namespace engine::testing {
 

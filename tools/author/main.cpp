@@ -21,7 +21,7 @@
 #include "content/level_check.h"
 #include "content/templates.h"
 #include "engine/core/log.h"
-#include "engine/platform/paths.h"
+#include "engine/core/paths.h"
 #include "game/words/vocabulary.h"
 
 namespace fs = std::filesystem;

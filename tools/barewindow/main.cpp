@@ -1,5 +1,5 @@
 // spelldash-barewindow: opens the game's window with its OpenGL context and render device, draws a
-// clear screen and one coloured triangle for a number of frames, and quits. Nothing of the game is
+// clear screen and one colored triangle for a number of frames, and quits. Nothing of the game is
 // loaded, so its peak memory is what the window system and the GL driver cost on their own: bench/run
 // sets it beside the race's peak to tell the game's share from the driver's.
 //   spelldash-barewindow [FRAMES]   (default 60)

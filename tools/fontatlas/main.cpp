@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/paths.h"
+#include "engine/core/paths.h"
 #include "engine/render/font.h"
 
 int main(int argc, char** argv) {

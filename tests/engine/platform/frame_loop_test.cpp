@@ -4,10 +4,22 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio.h"
+#include "engine/core/log.h"
+#include "engine/core/paths.h"
+#include "engine/core/random.h"
+#include "engine/core/services.h"
 #include "engine/core/time.h"
+#include "engine/flow/main_thread.h"
+#include "engine/flow/timer.h"
+#include "engine/input/input.h"
 #include "engine/platform/frame_loop.h"
+#include "engine/render/display.h"
+#include "engine/render/light.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/template.h"
+#include "engine/settings/settings.h"
 
 namespace engine {
 namespace {
@@ -71,6 +83,61 @@ TEST_F(FrameLoopTest, WithoutAFixedStepTheWallClockHookDrivesTime) {
     EXPECT_NEAR(Time::GameTime(), 0.1, 1e-5);
     Time::SetTimeScale(1.0f);
     Time::SetFixedStep(FrameLoop::DefaultStep);
+}
+
+struct SomeService : Object {};
+
+TEST(ResetAllFacilities, PutsEveryFacilityBackToItsStartUpState) {
+    FrameLoop::ResetAllFacilities();
+    const uint64_t firstAfterStart = Random::NextBits();
+
+    // Leave a mark on every facility.
+    GameObject::Create("left over");
+    Timer::After(5.0f, [] {});
+    MainThread::Post([] {});
+    Input::Inject({PointerEvent::Kind::Down, {10.0f, 20.0f}});
+    Input::BeginFrame();
+    ASSERT_TRUE(Input::PointerHeld());
+    SceneManager::RegisterScene("Somewhere", [](Scene&) {});
+    Templates::Register("Something", [](GameObject&) {});
+    auto service = std::make_shared<SomeService>();
+    Services::Set(service);
+    Settings::OpenInMemory();
+    Audio::SetMasterVolume(0.25f);
+    Audio::Pause(true);
+    RenderSettings::Current().FogStart = 1.0f;
+    Display::Set({100, 200}, {300, 600});
+    SetAssetsDir("/nowhere");
+    Random::Seed(99);
+    Log::SetEcho(false);
+    Log::Info("a line from before");
+
+    FrameLoop::ResetAllFacilities();
+
+    EXPECT_EQ(SceneManager::ObjectCount(), 0u);
+    EXPECT_EQ(Timer::PendingCount(), 0u);
+    EXPECT_EQ(MainThread::PendingCount(), 0u);
+    EXPECT_FALSE(Input::PointerHeld());
+    EXPECT_FALSE(SceneManager::HasScene("Somewhere"));
+    EXPECT_EQ(Templates::Find("Something"), nullptr);
+    EXPECT_FALSE(Services::Has<SomeService>());
+    EXPECT_FALSE(Settings::IsOpen());
+    EXPECT_FLOAT_EQ(Audio::MasterVolume(), 1.0f);
+    EXPECT_FALSE(Audio::IsPaused());
+    EXPECT_FLOAT_EQ(RenderSettings::Current().FogStart, RenderSettings{}.FogStart);
+    EXPECT_EQ(Display::Size(), glm::ivec2(540, 960));
+    EXPECT_FLOAT_EQ(Display::PixelRatio(), 1.0f);
+    EXPECT_NE(AssetsDir(), "/nowhere");
+    EXPECT_TRUE(Log::Lines().empty());
+    EXPECT_EQ(Random::NextBits(), firstAfterStart) << "the generator starts its start-up sequence again";
+}
+
+TEST(ResetAllFacilities, KeepsTheFixedStepOfTheLoopThatSetIt) {
+    FrameLoop loop;
+    FrameLoop::ResetAllFacilities();
+    loop.RunFrame();
+    EXPECT_FLOAT_EQ(Time::DeltaTime(), FrameLoop::DefaultStep);
+    FrameLoop::ResetAllFacilities();
 }
 
 }  // namespace

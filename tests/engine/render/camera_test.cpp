@@ -141,7 +141,7 @@ TEST_F(CameraTest, RoundMeshesFewPixelsAcrossAreDrawnWithTheirCoarseVersion) {
             object.GetTransform().LocalPosition = {0.0f, 0.0f, z};
             auto& renderer = object.AddComponent<MeshRenderer>();
             renderer.Mesh = ball;
-            // Each its own colour, so that they are not drawn together.
+            // Each its own color, so that they are not drawn together.
             renderer.SetMaterial(std::make_shared<Material>(glm::vec4(z / 200.0f, 0.0f, 0.0f, 1.0f)));
         }
         RecordingDevice device;

@@ -86,7 +86,7 @@ TEST(DrawListBatching, DrawsThatDifferInLookOrDepthHandlingStaySeparate) {
         bool AlikeAmongThemselves = true;
     };
     const Case cases[] = {
-        {"colour", [](DrawState& s, const Texture*) { s.Color = Blue; }},
+        {"color", [](DrawState& s, const Texture*) { s.Color = Blue; }},
         {"texture", [](DrawState& s, const Texture* t) { s.Texture = t; }},
         {"shading", [](DrawState& s, const Texture*) { s.Mode = ShadeMode::Unlit; }},
         {"fog", [](DrawState& s, const Texture*) { s.Fog = false; }},
@@ -134,7 +134,7 @@ TEST(DrawListBatching, BigMeshesKeepTheirOwnDraws) {
 }
 
 TEST(DrawListBatching, BlendedGeometryInARowWithOneStateGoesOutAsOneDrawInItsOrder) {
-    // Three quads one behind the other, blended back to front; `breaker` puts another colour between
+    // Three quads one behind the other, blended back to front; `breaker` puts another color between
     // the far two.
     for (bool breaker : {false, true}) {
         SCOPED_TRACE(breaker);

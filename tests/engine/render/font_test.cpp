@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "engine/platform/paths.h"
+#include "engine/core/paths.h"
 #include "engine/render/font.h"
 
 namespace engine {

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
-#include "engine/platform/display.h"
 #include "engine/platform/frame_loop.h"
+#include "engine/render/display.h"
 #include "engine/render/render_device.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"

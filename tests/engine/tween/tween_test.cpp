@@ -193,7 +193,7 @@ TEST_F(Tweening, KillByTargetStopsOnlyThatTargetsTweens) {
     EXPECT_TRUE(other.IsComplete());
 }
 
-TEST_F(Tweening, TheWordAnimationRisesRecoloursAndFadesOut) {
+TEST_F(Tweening, TheWordAnimationRisesRecolorsAndFadesOut) {
     // The rejected-word look: three tweens started together, the copy destroyed at the end.
     auto* copy = &GameObject::Create("word copy");
     copy->GetTransform().LocalPosition.y = 2.0f;
@@ -219,7 +219,7 @@ TEST_F(Tweening, TheWordAnimationRisesRecoloursAndFadesOut) {
 
     Frames(18);  // 0.3 s: faded out
     EXPECT_NEAR(text.Color.a, 0.0f, 1e-5f);
-    Frames(12);  // 0.5 s: recoloured, and the colour tween must not bring the alpha back
+    Frames(12);  // 0.5 s: recolored, and the color tween must not bring the alpha back
     EXPECT_NEAR(text.Color.r, 1.0f, 1e-5f);
     EXPECT_NEAR(text.Color.g, 0.0f, 1e-5f);
     EXPECT_NEAR(text.Color.a, 0.0f, 1e-5f);
@@ -317,8 +317,8 @@ TEST_F(Tweening, OverlappingPunchesStillReturnToTheStartScale) {
     EXPECT_NEAR(button.LocalScale.y, 1.0f, 1e-5f);
 }
 
-TEST_F(Tweening, ColoursOfRenderersAndUiGraphicsTween) {
-    auto& object = GameObject::Create("colours");
+TEST_F(Tweening, ColorsOfRenderersAndUiGraphicsTween) {
+    auto& object = GameObject::Create("colors");
     auto& sprite = object.AddComponent<SpriteRenderer>();
     auto& line = object.AddComponent<LineRenderer>();
     auto& image = object.AddComponent<Image>();
@@ -330,7 +330,7 @@ TEST_F(Tweening, ColoursOfRenderersAndUiGraphicsTween) {
     Frames(12);
     EXPECT_EQ(sprite.Color, blue);
     EXPECT_EQ(line.Color, blue);
-    // Started together from alpha 1, the colour tween takes it down 0.5 and the fade 0.75: more than
+    // Started together from alpha 1, the color tween takes it down 0.5 and the fade 0.75: more than
     // there is, so it stops at 0 rather than going negative.
     EXPECT_EQ(image.Color.a, 0.0f);
     EXPECT_NEAR(image.Color.b, 1.0f, 1e-5f);

@@ -6,9 +6,9 @@
 
 #include "engine/core/log.h"
 #include "engine/input/input.h"
-#include "engine/platform/display.h"
 #include "engine/platform/frame_loop.h"
 #include "engine/platform/host.h"
+#include "engine/render/display.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/ui.h"

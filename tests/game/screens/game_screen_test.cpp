@@ -9,7 +9,7 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
-#include "engine/platform/display.h"
+#include "engine/render/display.h"
 #include "engine/ui/ui.h"
 #include "game/persistence/progress.h"
 #include "game/screens/game_screen.h"

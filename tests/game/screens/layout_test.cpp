@@ -9,7 +9,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/platform/display.h"
+#include "engine/render/display.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/widgets.h"

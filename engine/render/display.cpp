@@ -1,4 +1,4 @@
-#include "engine/platform/display.h"
+#include "engine/render/display.h"
 
 #include <algorithm>
 
@@ -25,6 +25,10 @@ float Display::PixelRatio() {
     const auto& s = State();
     return s.size.x > 0 ? static_cast<float>(s.pixels.x) / static_cast<float>(s.size.x) : 1.0f;
 }
+void Display::Reset() {
+    State() = DisplayState{};
+}
+
 void Display::Set(glm::ivec2 size, glm::ivec2 pixelSize) {
     State().size = glm::max(size, glm::ivec2(1));
     State().pixels = glm::max(pixelSize, glm::ivec2(1));

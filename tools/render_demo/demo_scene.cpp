@@ -1,4 +1,4 @@
-#include "engine/platform/demo_scene.h"
+#include "tools/render_demo/demo_scene.h"
 
 #include <cmath>
 #include <random>
@@ -248,7 +248,7 @@ DemoScene DemoScene::Build() {
     gearImage.Color = {0.25f, 0.3f, 0.5f, 1.0f};
     gearImage.RaycastTarget = false;
 
-    // A standings board down the left side: a coloured dot, the place and the runner's share.
+    // A standings board down the left side: a colored dot, the place and the runner's share.
     GameObject& board = GameObject::Create("Standings", &canvasObject.GetTransform());
     board.AddComponent<RectTransform>().Place({0.0f, 0.0f}, {330.0f, 300.0f}, {40.0f, 1180.0f}, {0.0f, 0.0f});
     auto& boardImage = board.AddComponent<Image>();

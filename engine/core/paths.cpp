@@ -1,4 +1,4 @@
-#include "engine/platform/paths.h"
+#include "engine/core/paths.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -45,6 +45,10 @@ const std::string& AssetsDir() {
 
 void SetAssetsDir(std::string dir) {
     Override() = std::move(dir);
+}
+
+void ResetAssetsDir() {
+    Override().reset();
 }
 
 std::string AssetPath(std::string_view relative) {

@@ -11,6 +11,8 @@ namespace engine {
 const std::string& AssetsDir();
 /// Overrides the lookup (tests, tools).
 void SetAssetsDir(std::string dir);
+/// Forgets the override and the folder found: the next AssetsDir() looks again.
+void ResetAssetsDir();
 /// `AssetsDir()/relative`.
 std::string AssetPath(std::string_view relative);
 

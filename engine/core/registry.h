@@ -5,8 +5,8 @@
 
 namespace engine {
 
-/// Every live component of one kind, in the order they were attached. Renderers, cameras and lights
-/// add themselves when attached to an object and leave when detached, so the renderer never walks
+/// Every live component of one kind, in the order they were attached. Renderers, cameras, lights and
+/// colliders add themselves when attached to an object and leave when detached, so no system walks
 /// the whole scene.
 template <class T>
 class Registry {

@@ -15,6 +15,8 @@ public:
     /// Framebuffer pixels per window unit.
     static float PixelRatio();
     static void Set(glm::ivec2 size, glm::ivec2 pixelSize);
+    /// Back to the headless 540 x 960.
+    static void Reset();
 };
 
 }  // namespace engine
