@@ -277,6 +277,10 @@ void StateDump::AddSection(std::string name, Writer writer) {
     sections.emplace_back(std::move(name), std::move(writer));
 }
 
+void StateDump::ClearSections() {
+    Sections().clear();
+}
+
 nlohmann::ordered_json StateDump::Write() {
     nlohmann::ordered_json out = nlohmann::ordered_json::object();
     for (const auto& [name, writer] : Sections()) {

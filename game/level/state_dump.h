@@ -29,6 +29,8 @@ public:
     /// Adds the game core's sections: Frame, Time, Scene, GameData, Entities, Runners, Registry, UI, Log.
     /// Also names the core components for the entity dump. Safe to call again.
     static void AddCoreSections();
+    /// Forgets every section (a fresh process has none).
+    static void ClearSections();
 };
 
 }  // namespace game

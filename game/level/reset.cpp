@@ -1,0 +1,18 @@
+#include "game/level/reset.h"
+
+#include "engine/platform/frame_loop.h"
+#include "game/level/state_dump.h"
+#include "game/model/object_pool.h"
+#include "game/persistence/progress.h"
+
+namespace game {
+
+void ResetProcess() {
+    // The engine first: its objects go, and with them everything the pool's copies pointed at.
+    engine::FrameLoop::ResetAllFacilities();
+    ObjectPool::Cached().clear();
+    Progress::Reload();
+    StateDump::ClearSections();
+}
+
+}  // namespace game
