@@ -25,59 +25,25 @@
 #include "game/services/service_startup.h"
 #include "kits/analytics/analytics_kit.h"
 #include "kits/attribution/attribution_kit.h"
+#include "tests/fresh_process.h"
+#include "tests/game/level/started_game.h"
 
 using namespace game;
 
 namespace {
 
 // The real start-up over the shipped assets: boot scene, then the first level.
-class Spine : public testing::Test {
+class Spine : public StartedGame {
 protected:
     void SetUp() override {
-        Reset();
-        engine::Settings::OpenInMemory();
-        engine::Random::Seed(7);
-        // The build's own key is not in the test build; any well-formed one lets the kit start.
-        auto services = std::make_shared<ServiceOptions>();
-        services->AttributionApiKey = "TESTKEY0123456789ABCDEFGHIJKLMNO";
-        services->AdAppKey = "0123abcd";
-        engine::Services::Set(services);
-        std::string error;
-        _configuration = content::StartGame(SPELLDASH_SOURCE_DIR "/assets", error);
-        ASSERT_TRUE(_configuration) << error;
-    }
-    void TearDown() override {
-        Reset();
-        engine::Settings::Close();
-    }
-    static void Reset() {
-        engine::FrameLoop::ResetEngine();
-        ObjectPool::Cached().clear();
-        engine::Services::ClearAll();
-        engine::Templates::Clear();
-        engine::Log::ClearCapture();
+        StartedGame::SetUp();
+        StartGame(7);
     }
 
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            _loop.RunFrame();
-        }
-    }
     static bool LoadingShown() {
         auto* screen = engine::Services::Get<LoadingScreen>();
         return screen != nullptr && screen->GetGameObject().ActiveInHierarchy();
     }
-    static Game* Host() {
-        for (auto* object : engine::SceneManager::AllObjects()) {
-            if (auto* game = object->GetComponent<Game>()) {
-                return game;
-            }
-        }
-        return nullptr;
-    }
-
-    engine::FrameLoop _loop;
-    std::shared_ptr<Configuration> _configuration;
 };
 
 }  // namespace
@@ -87,12 +53,12 @@ protected:
 TEST_F(Spine, BootThenTheStoredLevelWithTheLoadingScreenUpUntilOneFrameAfterSetUp) {
     Frames(2);
     EXPECT_EQ(engine::SceneManager::ActiveScene().Name(), "Boot");
-    EXPECT_EQ(engine::Services::Get<Configuration>(), _configuration.get());
+    EXPECT_EQ(engine::Services::Get<Configuration>(), configuration.get());
     ASSERT_NE(engine::Services::Get<UI>(), nullptr);
     const uint64_t bootUi = engine::Services::Get<UI>()->InstanceId();
 
     Frames(1);
-    EXPECT_EQ(engine::SceneManager::ActiveScene().Name(), _configuration->Levels[0]);
+    EXPECT_EQ(engine::SceneManager::ActiveScene().Name(), configuration->Levels[0]);
     EXPECT_TRUE(LoadingShown()) << "the level load shows the overlay";
     EXPECT_EQ(engine::Services::Get<UI>(), nullptr) << "the boot scene's screen root went with its scene";
 
@@ -206,9 +172,9 @@ TEST(Pipeline, ListsTheTwentyTwoSystemsInRunOrder) {
 }
 
 // LoadLevel picks the scene by the stored level number.
-TEST(LoadLevel, LoadsTheSceneOfTheStoredLevel) {
-    engine::FrameLoop::ResetEngine();
-    engine::Services::ClearAll();
+using LoadLevel = FreshProcess;
+
+TEST_F(LoadLevel, LoadsTheSceneOfTheStoredLevel) {
     engine::Settings::OpenInMemory();
     auto configuration = std::make_shared<Configuration>();
     configuration->Levels = {"tutorial", "meadow", "desert"};
@@ -225,7 +191,4 @@ TEST(LoadLevel, LoadsTheSceneOfTheStoredLevel) {
         engine::SceneManager::EndOfFrame();
         EXPECT_EQ(engine::SceneManager::ActiveScene().Name(), scene) << "stored level " << stored;
     }
-    engine::FrameLoop::ResetEngine();
-    engine::Services::ClearAll();
-    engine::Settings::Close();
 }

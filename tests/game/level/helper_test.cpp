@@ -15,6 +15,7 @@
 #include "game/model/helper.h"
 #include "game/model/state.h"
 #include "game/screens/level_loading.h"
+#include "tests/fresh_process.h"
 
 using namespace game;
 
@@ -105,11 +106,7 @@ TEST(Helper, ChangeStateRaisesOneEventEntity) {
     EXPECT_EQ(e.Get<ChangeStateEvent>().NewState, State::Countdown);
 }
 
-class HelperScene : public testing::Test {
-protected:
-    void SetUp() override { engine::FrameLoop::ResetEngine(); }
-    void TearDown() override { engine::FrameLoop::ResetEngine(); }
-};
+using HelperScene = FreshProcess;
 
 TEST_F(HelperScene, DestroyAllChildrenRemovesThemAtTheEndOfTheFrame) {
     auto& parent = engine::GameObject::Create("Parent");

@@ -40,6 +40,7 @@
 #include "game/screens/win_screen.h"
 #include "game/services/service_startup.h"
 #include "game/words/checkpoints.h"
+#include "tests/game/level/started_game.h"
 
 using namespace game;
 using engine::ecs::Entity;
@@ -48,31 +49,11 @@ namespace {
 
 // The shipped game started on a chosen stored level with chosen progress: boot, load, set-up and the
 // first pipeline run.
-class RaceFlow : public testing::Test {
+class RaceFlow : public StartedGame {
 protected:
     void SetUp() override {
-        Reset();
-        engine::Settings::OpenInMemory();
-        Progress::Reload();
-        engine::Random::Seed(11);
-        auto services = std::make_shared<ServiceOptions>();
-        services->AttributionApiKey = "TESTKEY0123456789ABCDEFGHIJKLMNO";
-        services->AdAppKey = "0123abcd";
-        engine::Services::Set(services);
-        std::string error;
-        configuration = content::StartGame(SPELLDASH_SOURCE_DIR "/assets", error);
-        ASSERT_TRUE(configuration) << error;
-    }
-    void TearDown() override {
-        Reset();
-        engine::Settings::Close();
-    }
-    static void Reset() {
-        engine::FrameLoop::ResetEngine();
-        ObjectPool::Cached().clear();
-        engine::Services::ClearAll();
-        engine::Templates::Clear();
-        engine::Log::ClearCapture();
+        StartedGame::SetUp();
+        StartGame(11);
     }
 
     /// Boots into stored level `level` and runs its first frame.
@@ -81,19 +62,6 @@ protected:
         Frames(4);
         ASSERT_NE(Host(), nullptr);
         ASSERT_TRUE(Host()->IsRunning());
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            loop.RunFrame();
-        }
-    }
-    static Game* Host() {
-        for (auto* object : engine::SceneManager::AllObjects()) {
-            if (auto* game = object->GetComponent<Game>()) {
-                return game;
-            }
-        }
-        return nullptr;
     }
     engine::ecs::World& World() { return *Host()->World(); }
     GameData& Data() { return *Host()->GameData; }
@@ -156,9 +124,6 @@ protected:
             ui.WinScreen = &screen;
         }
     }
-
-    engine::FrameLoop loop;
-    std::shared_ptr<Configuration> configuration;
 };
 
 }  // namespace
