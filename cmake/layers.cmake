@@ -7,8 +7,15 @@
 # bottom first; README.md's map draws the same picture.
 cmake_minimum_required(VERSION 3.25)
 
-set(layers
-    "engine:engine"
+# Inside the engine each folder may see those before it in this order.
+set(engine_order core math ecs flow settings scene animation audio tween render input physics ui platform)
+set(layers "")
+set(seen "")
+foreach(folder ${engine_order})
+    list(APPEND layers "engine/${folder}:${seen} engine/core")
+    string(APPEND seen " engine/${folder}")
+endforeach()
+list(APPEND layers
     "kits:engine"
     "game/model:engine"
     "game/persistence:engine"
