@@ -8,7 +8,7 @@
 cmake_minimum_required(VERSION 3.25)
 
 # Inside the engine each folder may see those before it in this order.
-set(engine_order core math ecs flow settings scene animation audio tween render input physics ui platform)
+set(engine_order core math ecs settings flow scene tween animation audio render input physics ui platform)
 set(layers "")
 set(seen "")
 foreach(folder ${engine_order})
