@@ -17,6 +17,7 @@
 #include "engine/scene/template.h"
 #include "engine/settings/settings_format.h"
 #include "engine/settings/settings_store.h"
+#include "tests/fresh_process.h"
 #include "tests/fuzz/mutator.h"
 
 namespace fs = std::filesystem;
@@ -51,12 +52,11 @@ void ExpectNamedError(const std::string& error, const std::string& label, const 
     EXPECT_GT(error.size(), label.size() + 4) << "a reason after the file name";
 }
 
-class ParserFuzz : public testing::Test {
+class ParserFuzz : public FreshProcess {
 protected:
-    void SetUp() override { engine::Log::SetEcho(false); }
-    void TearDown() override {
-        engine::Log::SetEcho(true);
-        engine::Log::ClearCapture();
+    void SetUp() override {
+        FreshProcess::SetUp();
+        engine::Log::SetEcho(false);
     }
 };
 
@@ -229,7 +229,6 @@ TEST_F(ParserFuzz, ScriptsNeverThrowAndNameTheirLine) {
 // the JSON and the format), or the fuzzer never reaches what lies behind it.
 TEST_F(ParserFuzz, EverySeedOfTheFuzzersIsReadWhole) {
     const fs::path seeds = SPELLDASH_SOURCE_DIR "/tests/fuzz/seeds";
-    engine::Templates::Clear();
     content::RegisterTemplates();
     const fs::path words = Workspace("seeds");
     fs::create_directories(words / "vocabulary");
@@ -266,6 +265,5 @@ TEST_F(ParserFuzz, EverySeedOfTheFuzzersIsReadWhole) {
         ++checked;
     }
     EXPECT_GE(checked, 7);
-    engine::Templates::Clear();
     fs::remove_all(words);
 }

@@ -17,6 +17,7 @@
 #include "game/services/ad_mediation_wrapper.h"
 #include "kits/ads/ad_overlay.h"
 #include "kits/ads/local_ad_kit.h"
+#include "tests/fresh_process.h"
 
 namespace {
 
@@ -26,12 +27,10 @@ using kits::AdKitView;
 
 // The placeholder ads on the null renderer: a headless host, so the UI lays out and takes the
 // pointer exactly as in the window, with nothing drawn.
-class AdOverlayTest : public ::testing::Test {
+class AdOverlayTest : public FreshProcess {
 protected:
     void SetUp() override {
-        engine::FrameLoop::ResetEngine();
-        engine::Services::ClearAll();
-        engine::Log::ClearCapture();
+        FreshProcess::SetUp();
         engine::Log::SetEcho(false);
         engine::HostOptions options;
         options.Headless = true;
@@ -39,10 +38,8 @@ protected:
         host->Attach(loop);
     }
     void TearDown() override {
-        engine::FrameLoop::ResetEngine();
-        engine::Services::ClearAll();
         host.reset();
-        engine::Log::SetEcho(true);
+        FreshProcess::TearDown();
     }
 
     /// A kit with a person at the screen: full-screen ads wait for the close button.
@@ -228,7 +225,6 @@ TEST_P(RewardedOverlay, AnswersOnceWhenItsCloseButtonIsTapped) {
     auto again = wrapper->ShowRewarded("X3Reward").Subscribe([](bool) {});
     RunFor(3.5f);
     EXPECT_EQ(answers.size(), 1u);
-    engine::Settings::Close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Kit, RewardedOverlay,

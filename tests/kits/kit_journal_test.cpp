@@ -10,6 +10,7 @@
 #include "kits/common/keys.h"
 #include "kits/common/kit_journal.h"
 #include "kits/social/local_social_kit.h"
+#include "tests/fresh_process.h"
 
 using namespace kits;
 
@@ -124,10 +125,11 @@ TEST(Keys, MaskShowsOnlyTheLastFour) {
     EXPECT_EQ(MaskKey(""), "");
 }
 
-TEST(AttributionKit, ConnectsAndRecordsTheKeyOnlyMasked) {
+using AttributionKit = FreshProcess;
+
+TEST_F(AttributionKit, ConnectsAndRecordsTheKeyOnlyMasked) {
     const std::string key = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345";
     auto journal = std::make_shared<KitJournal>();
-    engine::Log::ClearCapture();
 
     auto kit = LocalAttributionKit::GetInstance(key, journal);
     kit->Connect();
@@ -139,9 +141,8 @@ TEST(AttributionKit, ConnectsAndRecordsTheKeyOnlyMasked) {
     EXPECT_NE(journal->ToJson().dump().find("2345"), std::string::npos);
 }
 
-TEST(AttributionKit, NoKeyGivenConnectsWithTheStandInsTestKey) {
+TEST_F(AttributionKit, NoKeyGivenConnectsWithTheStandInsTestKey) {
     auto journal = std::make_shared<KitJournal>();
-    engine::Log::ClearCapture();
 
     auto kit = LocalAttributionKit::GetInstance("", journal);
     kit->Connect();
@@ -152,10 +153,9 @@ TEST(AttributionKit, NoKeyGivenConnectsWithTheStandInsTestKey) {
     EXPECT_FALSE(engine::Log::Contains("Attribution kit", engine::LogLevel::Error));
 }
 
-TEST(AttributionKit, MalformedKeyLogsAnErrorWithoutTheKeyAndStaysUninitialised) {
+TEST_F(AttributionKit, MalformedKeyLogsAnErrorWithoutTheKeyAndStaysUninitialised) {
     const std::string key = "abcdefghijklmnopqrstuvwxyz012345";
     auto journal = std::make_shared<KitJournal>();
-    engine::Log::ClearCapture();
 
     auto kit = LocalAttributionKit::GetInstance(key, journal);
     kit->Connect();

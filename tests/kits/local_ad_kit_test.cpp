@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "kits/ads/local_ad_kit.h"
+#include "tests/fresh_process.h"
 
 using namespace kits;
 
@@ -45,14 +46,17 @@ struct EventLog {
     }
 };
 
-class LocalAdKitTest : public ::testing::Test {
+class LocalAdKitTest : public FreshProcess {
 protected:
     void SetUp() override {
+        FreshProcess::SetUp();
         engine::Time::SetFixedStep(0.1f);
-        engine::Time::Reset();
-        engine::Log::ClearCapture();
     }
-    void TearDown() override { engine::Time::SetFixedStep(std::nullopt); }
+    // The reset keeps the clocks' step: put back the one a fresh process starts with.
+    void TearDown() override {
+        engine::Time::SetFixedStep(std::nullopt);
+        FreshProcess::TearDown();
+    }
 
     /// Runs frames of 0.1 s for `seconds`.
     void Run(LocalAdKit& kit, float seconds) {

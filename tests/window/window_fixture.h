@@ -16,6 +16,7 @@
 #include "engine/platform/frame_loop.h"
 #include "engine/platform/host.h"
 #include "engine/render/render_device.h"
+#include "tests/fresh_process.h"
 
 namespace engine::testing {
 
@@ -79,9 +80,10 @@ private:
 };
 
 /// The real window on a private Xvfb display, running the engine's frame loop at the fixed step.
-class WindowTest : public ::testing::Test {
+class WindowTest : public FreshProcess {
 protected:
     void SetUp() override {
+        FreshProcess::SetUp();
         if (!VirtualDisplay::Installed()) {
             GTEST_SKIP()
                 << "Xvfb is not installed: apt-get install xvfb xauth libgl1-mesa-dri xdotool (./test "
@@ -92,7 +94,6 @@ protected:
         setenv("DISPLAY", display->Name.c_str(), 1);
         unsetenv("WAYLAND_DISPLAY");
         unsetenv("SDL_VIDEODRIVER");
-        FrameLoop::ResetEngine();
         Log::SetEcho(false);
         HostOptions options;
         options.MaxFps = 0;
@@ -103,10 +104,12 @@ protected:
         host->Attach(loop);
     }
     void TearDown() override {
+        // The objects go while the window and its context still stand; the full reset needs the host
+        // closed.
         FrameLoop::ResetEngine();
         host.reset();
         display.reset();
-        Log::SetEcho(true);
+        FreshProcess::TearDown();
     }
 
     /// Runs a frame and returns what the window shows (RGBA rows, top first).

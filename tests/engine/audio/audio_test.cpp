@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/frame_loop.h"
 #include "engine/scene/game_object.h"
+#include "tests/fresh_process.h"
 
 namespace engine {
 
@@ -18,18 +19,16 @@ namespace fs = std::filesystem;
 
 const std::string Sounds = std::string(SPELLDASH_SOURCE_DIR) + "/assets/sounds/";
 
-class AudioTest : public ::testing::Test {
+class AudioTest : public FreshProcess {
 protected:
     void SetUp() override {
-        FrameLoop::ResetEngine();
-        Log::ClearCapture();
+        FreshProcess::SetUp();
         Log::SetEcho(false);
     }
     void TearDown() override {
+        // The reset keeps the device: a test that opened it closes it.
         Audio::Shutdown();
-        Audio::SetMasterVolume(1.0f);
-        FrameLoop::ResetEngine();
-        Log::SetEcho(true);
+        FreshProcess::TearDown();
     }
 };
 

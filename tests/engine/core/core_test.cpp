@@ -8,6 +8,7 @@
 #include "engine/core/random.h"
 #include "engine/core/services.h"
 #include "engine/core/time.h"
+#include "tests/fresh_process.h"
 
 using namespace engine;
 
@@ -63,8 +64,9 @@ TEST(Ref, CastsToDerivedOnlyWhenItIs) {
     EXPECT_EQ(RefCast<Derived>(Ref<Thing>(&t)).Get(), nullptr);
 }
 
-TEST(Services, GetNeverCreatesAndSetReplaces) {
-    Services::ClearAll();
+using ServiceRegistry = FreshProcess;
+
+TEST_F(ServiceRegistry, GetNeverCreatesAndSetReplaces) {
     EXPECT_EQ(Services::Get<Record>(), nullptr);
     EXPECT_EQ(Services::Get<Record>(), nullptr);
     auto first = std::make_shared<Record>();
@@ -73,11 +75,9 @@ TEST(Services, GetNeverCreatesAndSetReplaces) {
     EXPECT_EQ(Services::Get<Record>(), first.get());
     Services::Set(second);
     EXPECT_EQ(Services::Get<Record>(), second.get());
-    Services::ClearAll();
 }
 
-TEST(Services, SceneObjectCountsAsRegisteredOnlyWhileAlive) {
-    Services::ClearAll();
+TEST_F(ServiceRegistry, SceneObjectCountsAsRegisteredOnlyWhileAlive) {
     auto thing = std::make_unique<Thing>();
     Services::Set(thing.get());
     EXPECT_EQ(Services::Get<Thing>(), thing.get());
@@ -88,7 +88,6 @@ TEST(Services, SceneObjectCountsAsRegisteredOnlyWhileAlive) {
     Services::Set(&d);
     EXPECT_EQ(Services::Get<Thing>(), nullptr);
     EXPECT_EQ(Services::Get<Derived>(), &d);
-    Services::ClearAll();
 }
 
 TEST(Random, SameSeedSameSequenceAndBoundsHold) {
@@ -114,7 +113,9 @@ TEST(Random, SameSeedSameSequenceAndBoundsHold) {
     EXPECT_EQ(Random::Range(2.0f, 2.0f), 2.0f);
 }
 
-TEST(Time, FixedStepDrivesBothClocksAndScaleOnlyTheGameClock) {
+using Clocks = FreshProcess;
+
+TEST_F(Clocks, FixedStepDrivesBothClocksAndScaleOnlyTheGameClock) {
     Time::SetFixedStep(0.5f);
     Time::Reset();
     Time::SetTimeScale(2.0f);
@@ -129,12 +130,12 @@ TEST(Time, FixedStepDrivesBothClocksAndScaleOnlyTheGameClock) {
     Time::Reset();
     Time::Advance(5.0f);  // a stall is clamped
     EXPECT_LE(Time::UnscaledDeltaTime(), 0.1f + 1e-6f);
-    Time::Reset();
 }
 
-TEST(Log, CapturesLinesInOrderWithTheirLevel) {
+using LogCapture = FreshProcess;
+
+TEST_F(LogCapture, CapturesLinesInOrderWithTheirLevel) {
     Log::SetEcho(false);
-    Log::ClearCapture();
     Log::Info("Word: tea");
     Log::Error("can't find it");
     Log::Exception(std::runtime_error("boom"));
@@ -143,6 +144,4 @@ TEST(Log, CapturesLinesInOrderWithTheirLevel) {
     EXPECT_EQ(Log::Lines()[1].Level, LogLevel::Error);
     EXPECT_TRUE(Log::Contains("boom", LogLevel::Exception));
     EXPECT_FALSE(Log::Contains("tea", LogLevel::Error));
-    Log::ClearCapture();
-    Log::SetEcho(true);
 }

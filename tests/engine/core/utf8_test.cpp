@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/utf8.h"
+#include "tests/fresh_process.h"
 
 using namespace engine;
 
@@ -54,19 +55,17 @@ TEST(Utf8, JsonWithBytesThatAreNotUtf8IsWrittenRepairedInsteadOfThrowing) {
     EXPECT_EQ(DumpJson(plain), plain.dump());
 }
 
-TEST(Log, TextThatIsNotUtf8IsCapturedRepaired) {
+using LogCapture = FreshProcess;
+
+TEST_F(LogCapture, TextThatIsNotUtf8IsCapturedRepaired) {
     Log::SetEcho(false);
-    Log::ClearCapture();
     Log::Error("bad bytes \xFF here");
     ASSERT_EQ(Log::Lines().size(), 1u);
     EXPECT_EQ(Log::Lines()[0].Text, "bad bytes " + R + " here");
-    Log::ClearCapture();
-    Log::SetEcho(true);
 }
 
-TEST(Log, ARepeatedLineIsWrittenOnceAndItsRepeatsCountedWhenAnotherLineComes) {
+TEST_F(LogCapture, ARepeatedLineIsWrittenOnceAndItsRepeatsCountedWhenAnotherLineComes) {
     Log::SetEcho(false);
-    Log::ClearCapture();
     for (int i = 0; i < 1000; ++i) {
         Log::Warning("Ad failed. Reason:No fill for banner");
     }
@@ -86,6 +85,4 @@ TEST(Log, ARepeatedLineIsWrittenOnceAndItsRepeatsCountedWhenAnotherLineComes) {
     Log::ClearCapture();
     Log::Error("Banner loaded");
     EXPECT_TRUE(Log::Contains("Banner loaded", LogLevel::Error));
-    Log::ClearCapture();
-    Log::SetEcho(true);
 }

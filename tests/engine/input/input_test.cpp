@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include "engine/input/input.h"
+#include "tests/fresh_process.h"
 
 namespace engine {
 
@@ -38,10 +39,7 @@ struct QueueCase {
     std::vector<std::string> Frames;
 };
 
-class PointerQueue : public ::testing::TestWithParam<QueueCase> {
-protected:
-    void SetUp() override { Input::Reset(); }
-};
+class PointerQueue : public FreshProcess, public ::testing::WithParamInterface<QueueCase> {};
 
 TEST_P(PointerQueue, EveryPressAndReleaseIsSeenInAFrameOfItsOwn) {
     for (const auto& e : GetParam().Events) {
@@ -91,10 +89,8 @@ SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y) {
     return e;
 }
 
-class SdlPointer : public ::testing::Test {
+class SdlPointer : public FreshProcess {
 protected:
-    void SetUp() override { Input::Reset(); }
-    void TearDown() override { Input::Reset(); }
     const glm::ivec2 size{500, 1000};
 };
 

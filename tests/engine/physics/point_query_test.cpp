@@ -9,15 +9,13 @@
 #include "engine/platform/frame_loop.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/template.h"
+#include "tests/fresh_process.h"
 
 namespace engine::testing {
 namespace {
 
-class PointQuery : public ::testing::Test {
+class PointQuery : public FreshProcess {
 protected:
-    void SetUp() override { FrameLoop::ResetEngine(); }
-    void TearDown() override { FrameLoop::ResetEngine(); }
-
     BoxCollider2D& Tile(const char* name, glm::vec3 at, glm::vec2 size = {1, 1}) {
         auto& o = GameObject::Create(name);
         o.GetTransform().LocalPosition = at;

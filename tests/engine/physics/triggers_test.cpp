@@ -9,6 +9,7 @@
 #include "engine/physics/physics.h"
 #include "engine/platform/frame_loop.h"
 #include "engine/scene/game_object.h"
+#include "tests/fresh_process.h"
 
 namespace engine::testing {
 namespace {
@@ -35,16 +36,11 @@ protected:
     void OnTriggerExit(Collider& other) override { Heard.push_back("exit " + other.GetGameObject().Name); }
 };
 
-class Triggers : public ::testing::Test {
+class Triggers : public FreshProcess {
 protected:
     void SetUp() override {
-        FrameLoop::ResetEngine();
-        Log::ClearCapture();
+        FreshProcess::SetUp();
         Log::SetEcho(false);
-    }
-    void TearDown() override {
-        FrameLoop::ResetEngine();
-        Log::SetEcho(true);
     }
 
     /// A gem: a trigger ball with a recorder.

@@ -20,6 +20,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
 #include "engine/settings/settings.h"
+#include "tests/fresh_process.h"
 
 namespace engine {
 namespace {
@@ -36,13 +37,12 @@ struct Stepper : Behaviour {
     void OnDestroy() override { order.push_back("destroy"); }
 };
 
-class FrameLoopTest : public ::testing::Test {
+class FrameLoopTest : public FreshProcess {
 protected:
     void SetUp() override {
-        FrameLoop::ResetEngine();
+        FreshProcess::SetUp();
         order.clear();
     }
-    void TearDown() override { FrameLoop::ResetEngine(); }
 };
 
 TEST_F(FrameLoopTest, RunsTheStepsInFrameOrderWithHooks) {
@@ -81,7 +81,7 @@ TEST_F(FrameLoopTest, WithoutAFixedStepTheWallClockHookDrivesTime) {
     loop.Run(4);
     EXPECT_NEAR(Time::RealtimeSinceStartup(), 0.2, 1e-5);
     EXPECT_NEAR(Time::GameTime(), 0.1, 1e-5);
-    Time::SetTimeScale(1.0f);
+    // The reset keeps the step a loop chose; put back the one the other tests run on.
     Time::SetFixedStep(FrameLoop::DefaultStep);
 }
 

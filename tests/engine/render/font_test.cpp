@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/render/font.h"
+#include "tests/fresh_process.h"
 
 namespace engine {
 
@@ -57,18 +58,21 @@ void ExpectSameFont(const Font& a, const Font& b) {
 }
 
 /// A copy of the game's font in a folder of its own, with and without a baked atlas beside it.
-class FontAtlas : public ::testing::Test {
+class FontAtlas : public FreshProcess {
 protected:
     void SetUp() override {
+        FreshProcess::SetUp();
         folder = fs::temp_directory_path() / ("spelldash_font_" + std::to_string(::getpid()));
         fs::remove_all(folder);
         fs::create_directories(folder);
         font = (folder / "Game.ttf").string();
         fs::copy_file(AssetPath("fonts/Comfortaa-Bold.ttf"), font);
         atlas = Font::AtlasPath(font);
-        Log::ClearCapture();
     }
-    void TearDown() override { fs::remove_all(folder); }
+    void TearDown() override {
+        fs::remove_all(folder);
+        FreshProcess::TearDown();
+    }
 
     /// The game's font rasterised, and its baked atlas, made once for all the cases.
     static const Font& Rasterised() {

@@ -10,6 +10,7 @@
 #include "engine/render/render_device.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
+#include "tests/fresh_process.h"
 
 namespace engine::testing {
 
@@ -70,17 +71,12 @@ public:
 };
 
 /// A clean engine and a 540 x 960 screen for each test.
-class RenderTest : public ::testing::Test {
+class RenderTest : public FreshProcess {
 protected:
     void SetUp() override {
-        FrameLoop::ResetEngine();
+        FreshProcess::SetUp();
         Display::Set({540, 960}, {540, 960});
-        Log::ClearCapture();
         Log::SetEcho(false);
-    }
-    void TearDown() override {
-        FrameLoop::ResetEngine();
-        Log::SetEcho(true);
     }
     FrameLoop loop;
 };

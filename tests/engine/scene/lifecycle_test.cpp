@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "tests/engine/scene/scene_fixture.h"
+#include "tests/fresh_process.h"
 
 namespace engine::testing {
 namespace {
@@ -230,12 +231,12 @@ TEST_F(Lifecycle, FindsComponentsInParentsAndChildren) {
     EXPECT_EQ(hidden.GetComponentInChildren<Probe>(true)->Tag, "leaf");
 }
 
-TEST(LifecycleDeath, LayersOutOfRangeAreAProgrammerError) {
-    FrameLoop::ResetEngine();
+using LifecycleDeath = FreshProcess;
+
+TEST_F(LifecycleDeath, LayersOutOfRangeAreAProgrammerError) {
     GameObject& object = GameObject::Create("object");
     object.SetLayer(31);
     EXPECT_DEATH(object.SetLayer(32), "layers go from 0 to 31");
-    FrameLoop::ResetEngine();
 }
 
 }  // namespace

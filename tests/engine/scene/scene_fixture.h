@@ -10,6 +10,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
+#include "tests/fresh_process.h"
 
 namespace engine::testing {
 
@@ -42,19 +43,12 @@ private:
 };
 
 /// A clean engine for each test.
-class SceneTest : public ::testing::Test {
+class SceneTest : public FreshProcess {
 protected:
     void SetUp() override {
-        FrameLoop::ResetEngine();
-        Templates::Clear();
+        FreshProcess::SetUp();
         Calls().clear();
-        Log::ClearCapture();
         Log::SetEcho(false);
-    }
-    void TearDown() override {
-        FrameLoop::ResetEngine();
-        Templates::Clear();
-        Log::SetEcho(true);
     }
     /// The calls recorded since the last TakeCalls.
     std::vector<std::string> TakeCalls() {

@@ -4,6 +4,7 @@
 #include <glm/gtx/string_cast.hpp>
 
 #include "tests/engine/scene/scene_fixture.h"
+#include "tests/fresh_process.h"
 
 namespace engine::testing {
 namespace {
@@ -128,12 +129,12 @@ TEST_F(TransformTest, SiblingIndexOrdersChildrenAndRoots) {
     EXPECT_EQ(SceneManager::ActiveScene().RootObjects().front(), &other.GetGameObject());
 }
 
-TEST(TransformDeath, ParentingUnderOwnChildIsAProgrammerError) {
-    FrameLoop::ResetEngine();
+using TransformDeath = FreshProcess;
+
+TEST_F(TransformDeath, ParentingUnderOwnChildIsAProgrammerError) {
     Transform& a = GameObject::Create("a").GetTransform();
     Transform& b = GameObject::Create("b", &a).GetTransform();
     EXPECT_DEATH(a.SetParent(&b), "cannot become a child of itself");
-    FrameLoop::ResetEngine();
 }
 
 }  // namespace

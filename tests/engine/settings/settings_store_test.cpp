@@ -10,6 +10,7 @@
 
 #include "engine/core/log.h"
 #include "engine/settings/settings.h"
+#include "tests/fresh_process.h"
 
 #ifndef _WIN32
 #include <signal.h>
@@ -22,18 +23,18 @@ using namespace engine;
 
 namespace {
 
-class SettingsStoreTest : public testing::Test {
+class SettingsStoreTest : public FreshProcess {
 protected:
     void SetUp() override {
+        FreshProcess::SetUp();
         static std::atomic<int> counter{0};
         _root = fs::temp_directory_path() /
                 fmt::format("spelldash-settings-{}-{}-{}", ::getpid(),
                             testing::UnitTest::GetInstance()->current_test_info()->name(), counter++);
         fs::remove_all(_root);
-        Log::ClearCapture();
     }
-    void TearDown() override {
-        Settings::Close();
+    // After TearDown's reset has flushed and closed the process-wide store that may write here.
+    ~SettingsStoreTest() override {
         std::error_code ec;
         fs::remove_all(_root, ec);
     }

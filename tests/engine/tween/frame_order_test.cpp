@@ -10,6 +10,7 @@
 #include "engine/platform/frame_loop.h"
 #include "engine/scene/game_object.h"
 #include "engine/tween/tween.h"
+#include "tests/fresh_process.h"
 
 namespace engine::testing {
 namespace {
@@ -36,8 +37,9 @@ private:
     }
 };
 
-TEST(FrameOrder, TriggersBeforeUpdatesAndTweensAfterRoutinesAndTimers) {
-    FrameLoop::ResetEngine();
+using FrameOrder = FreshProcess;
+
+TEST_F(FrameOrder, TriggersBeforeUpdatesAndTweensAfterRoutinesAndTimers) {
     steps.clear();
     FrameLoop loop;
     auto& gem = GameObject::Create("gem");
@@ -47,7 +49,6 @@ TEST(FrameOrder, TriggersBeforeUpdatesAndTweensAfterRoutinesAndTimers) {
     GameObject::Create("runner").AddComponent<BoxCollider>();
     loop.RunFrame();
     EXPECT_EQ(steps, (std::vector<std::string>{"trigger", "update", "routine", "timer", "tween"}));
-    FrameLoop::ResetEngine();
 }
 
 /// Makes, in its Update of frame 2 (step 4, mid-frame), a timer and a tween that are due at once.
@@ -79,8 +80,7 @@ private:
 
 // Whatever is made during a frame starts its clock in that frame: it acts in the next frame at the
 // earliest, even when it is due at once and its step comes later in the same frame.
-TEST(FrameOrder, TimersTweensAndRoutinesMadeMidFrameFirstActInTheNextFrame) {
-    FrameLoop::ResetEngine();
+TEST_F(FrameOrder, TimersTweensAndRoutinesMadeMidFrameFirstActInTheNextFrame) {
     FrameLoop loop;
     auto& maker = GameObject::Create("maker").AddComponent<MidFrameMaker>();
     loop.RunFrame();
@@ -94,7 +94,6 @@ TEST(FrameOrder, TimersTweensAndRoutinesMadeMidFrameFirstActInTheNextFrame) {
     EXPECT_EQ(maker.TweenEndedIn, 3);
     EXPECT_EQ(maker.RoutineResumedIn, 3);
     EXPECT_EQ(maker.GetTransform().LocalPosition.y, 1.0f);
-    FrameLoop::ResetEngine();
 }
 
 }  // namespace

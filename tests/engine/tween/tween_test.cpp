@@ -11,21 +11,17 @@
 #include "engine/scene/game_object.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/widgets.h"
+#include "tests/fresh_process.h"
 
 namespace engine::testing {
 namespace {
 
-class Tweening : public ::testing::Test {
+class Tweening : public FreshProcess {
 protected:
     void SetUp() override {
-        FrameLoop::ResetEngine();
-        Log::ClearCapture();
+        FreshProcess::SetUp();
         Log::SetEcho(false);
         loop.RunFrame();  // so that tweens below are made in frame 1
-    }
-    void TearDown() override {
-        FrameLoop::ResetEngine();
-        Log::SetEcho(true);
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {
@@ -401,7 +397,6 @@ TEST_F(Tweening, TimeScaleSlowsTweens) {
     EXPECT_TRUE(move.IsActive());
     Frames(30);
     EXPECT_TRUE(move.IsComplete());
-    Time::SetTimeScale(1.0f);
 }
 
 TEST_F(Tweening, ResettingTheEngineDropsEveryTween) {

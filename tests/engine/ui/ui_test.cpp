@@ -12,6 +12,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/ui.h"
+#include "tests/fresh_process.h"
 
 namespace engine {
 
@@ -82,11 +83,10 @@ TEST(RectLayoutHelpers, StretchLeavesTheGivenInsets) {
 
 // ---- The UI in a running loop ---------------------------------------------------------------------
 
-class UiTest : public ::testing::Test {
+class UiTest : public FreshProcess {
 protected:
     void SetUp() override {
-        FrameLoop::ResetEngine();
-        Log::ClearCapture();
+        FreshProcess::SetUp();
         Log::SetEcho(false);
         HostOptions options;
         options.Headless = true;
@@ -94,10 +94,8 @@ protected:
         host->Attach(loop);
     }
     void TearDown() override {
-        FrameLoop::ResetEngine();
         host.reset();
-        Display::Set({540, 960}, {540, 960});
-        Log::SetEcho(true);
+        FreshProcess::TearDown();
     }
 
     Canvas& MakeCanvas(int sortOrder = 0) {
