@@ -19,17 +19,16 @@
 #include "game/services/ad_startup.h"
 #include "game/services/service_startup.h"
 #include "kits/ads/local_ad_kit.h"
+#include "tests/fresh_process.h"
 
 using nlohmann::json;
 
 namespace {
 
-class AdStartupTest : public ::testing::Test {
+class AdStartupTest : public FreshProcess {
 protected:
     void SetUp() override {
-        engine::FrameLoop::ResetEngine();
-        engine::Services::ClearAll();
-        engine::Log::ClearCapture();
+        FreshProcess::SetUp();
         engine::Log::SetEcho(false);
         options = std::make_shared<game::ServiceOptions>();
         options->AdAppKey = "0123abcd";
@@ -38,12 +37,6 @@ protected:
         localKits->AdKit.LoadDelay = 0;
         engine::Services::Set(localKits);
     }
-    void TearDown() override {
-        engine::FrameLoop::ResetEngine();
-        engine::Services::ClearAll();
-        engine::Log::SetEcho(true);
-    }
-
     /// A screen root with its BannerBack object, registered as start-up does.
     game::UI& MakeScreenRoot() {
         engine::GameObject& root = engine::GameObject::Create("UI");
@@ -186,8 +179,6 @@ TEST_F(AdStartupTest, LoadingTheNextLevelShowsTheInterstitialThenHidesTheBannerT
     game::Helper::LoadLevel(false);
     EXPECT_EQ(kit->Calls, (std::vector<std::string>{"DestroyBanner:second"}));
     engine::SceneManager::EndOfFrame();
-    engine::FrameLoop::ResetEngine();
-    engine::Settings::Close();
 }
 
 }  // namespace

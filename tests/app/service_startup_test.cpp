@@ -10,17 +10,17 @@
 #include "game/services/analytics_wrapper.h"
 #include "game/services/service_startup.h"
 #include "kits/attribution/attribution_kit.h"
+#include "tests/fresh_process.h"
 
 using nlohmann::json;
 
 namespace {
 constexpr const char* ApiKey = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345";
 
-class ServiceStartupTest : public ::testing::Test {
+class ServiceStartupTest : public FreshProcess {
 protected:
     void SetUp() override {
-        engine::Services::ClearAll();
-        engine::Log::ClearCapture();
+        FreshProcess::SetUp();
         folder = std::filesystem::temp_directory_path() /
                  ("spelldash-startup-" +
                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
@@ -31,8 +31,8 @@ protected:
         engine::Services::Set(options);
     }
     void TearDown() override {
-        engine::Services::ClearAll();
         std::filesystem::remove_all(folder);
+        FreshProcess::TearDown();
     }
 
     std::filesystem::path folder;

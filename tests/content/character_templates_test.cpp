@@ -6,8 +6,6 @@
 #include "content/game_content.h"
 #include "engine/animation/animator.h"
 #include "engine/core/log.h"
-#include "engine/core/services.h"
-#include "engine/platform/frame_loop.h"
 #include "engine/render/material.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
@@ -17,6 +15,7 @@
 #include "game/model/configuration.h"
 #include "game/race/character_view.h"
 #include "game/services/service_startup.h"
+#include "tests/fresh_process.h"
 
 using namespace game;
 
@@ -29,14 +28,14 @@ bool HasDescendant(const engine::Transform& root, const std::string& name) {
     }
     return false;
 }
+
+using CharacterSkins = FreshProcess;
 }  // namespace
 
 // Every skin of the shipped configuration is a complete runner: the pieces spawning and the state
 // machine reach for, an animator that knows its run switch and the win and drop triggers, a road
 // colour of its own, an icon for the skin screen.
-TEST(CharacterSkins, EveryShippedSkinIsACompleteRunnerWithItsOwnColor) {
-    engine::FrameLoop::ResetEngine();
-    engine::Templates::Clear();
+TEST_F(CharacterSkins, EveryShippedSkinIsACompleteRunnerWithItsOwnColor) {
     engine::Settings::OpenInMemory();
     std::string error;
     auto configuration = content::StartGame(SPELLDASH_SOURCE_DIR "/assets", error);
@@ -78,8 +77,4 @@ TEST(CharacterSkins, EveryShippedSkinIsACompleteRunnerWithItsOwnColor) {
         EXPECT_GT(opaque, int(pixels.size() / 4 / 5)) << "the icon shows a figure";
     }
     EXPECT_EQ(colors.size(), configuration->Characters.size()) << "no two skins share a road colour";
-    engine::FrameLoop::ResetEngine();
-    engine::Services::ClearAll();
-    engine::Templates::Clear();
-    engine::Settings::Close();
 }

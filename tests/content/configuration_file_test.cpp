@@ -10,19 +10,19 @@
 #include "engine/core/log.h"
 #include "engine/scene/template.h"
 #include "game/words/vocabulary.h"
+#include "tests/fresh_process.h"
 
 using namespace content;
 using nlohmann::json;
 
 namespace {
 
-class ConfigurationFile : public testing::Test {
+class ConfigurationFile : public FreshProcess {
 protected:
     void SetUp() override {
-        engine::Templates::Clear();
+        FreshProcess::SetUp();
         RegisterTemplates(SPELLDASH_SOURCE_DIR "/assets");
     }
-    void TearDown() override { engine::Templates::Clear(); }
 
     static json Minimal() {
         return json::parse(R"({"Levels": ["level_1"], "NonRepeatLevelOffset": 0,
@@ -101,7 +101,6 @@ TEST_F(ConfigurationFile, AnEmptyOrBinaryWordListIsReportedByFile) {
         }
         EXPECT_TRUE(said) << c.File;
     }
-    engine::Log::SetEcho(true);
     std::filesystem::remove_all(folder);
 }
 

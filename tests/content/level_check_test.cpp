@@ -11,19 +11,18 @@
 #include "content/level_check.h"
 #include "content/templates.h"
 #include "engine/core/paths.h"
-#include "engine/platform/frame_loop.h"
 #include "engine/scene/template.h"
+#include "tests/fresh_process.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
 
-class LevelCheck : public testing::Test {
+class LevelCheck : public FreshProcess {
 protected:
     void SetUp() override {
-        engine::FrameLoop::ResetEngine();
-        engine::Templates::Clear();
+        FreshProcess::SetUp();
         content::RegisterTemplates(SPELLDASH_SOURCE_DIR "/assets");
         _vocabulary.Words = {"cat",  "act", "tac", "sun", "nut",  "nuts",
                              "stun", "tan", "ant", "can", "scan", "cant"};
@@ -35,9 +34,8 @@ protected:
         fs::create_directories(_folder);
     }
     void TearDown() override {
-        engine::FrameLoop::ResetEngine();
-        engine::Templates::Clear();
         fs::remove_all(_folder);
+        FreshProcess::TearDown();
     }
 
     // The two-door fixture with checkpoint `door` of route 0 changed.
@@ -200,8 +198,6 @@ TEST_F(LevelCheck, WhatTheGameItselfReportsWhileBuildingTheLevelIsAFinding) {
 }
 
 TEST_F(LevelCheck, AFinalPointWithNothingDrawnIsAFinding) {
-    engine::Templates::Clear();
-    content::RegisterTemplates(SPELLDASH_SOURCE_DIR "/assets");
     // Without its podium builder the final points stay empty.
     engine::Templates::Register("Podium", [](engine::GameObject&) {});
     auto findings = CheckWithDoor(json::object());

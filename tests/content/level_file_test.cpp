@@ -7,6 +7,7 @@
 #include "content/level_file.h"
 #include "content/templates.h"
 #include "engine/scene/template.h"
+#include "tests/fresh_process.h"
 
 using namespace content;
 using nlohmann::json;
@@ -47,9 +48,11 @@ std::filesystem::path WriteTemp(const std::string& name, const std::string& text
     return path;
 }
 
+using LevelFile = FreshProcess;
+
 }  // namespace
 
-TEST(LevelFile, ReadsEverySectionWithItsDefaults) {
+TEST_F(LevelFile, ReadsEverySectionWithItsDefaults) {
     auto path = WriteTemp("spelldash_small_level.json", SmallLevel().dump());
     std::string error = "stale";
     auto level = LoadLevelFile(path, "levels/small.json", KnownTemplates, error);
@@ -180,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"Routes[0].Checkpoints[0].Letters", "holds the byte 0x20 at position 3"}}),
     [](const testing::TestParamInfo<BadLevelCase>& info) { return std::string(info.param.Name); });
 
-TEST(LevelFile, MissingAndBrokenFilesAreReportedNotThrown) {
+TEST_F(LevelFile, MissingAndBrokenFilesAreReportedNotThrown) {
     std::string error;
     EXPECT_FALSE(
         LoadLevelFile("/nonexistent/spelldash/level.json", "levels/gone.json", KnownTemplates, error));
@@ -197,9 +200,8 @@ TEST(LevelFile, MissingAndBrokenFilesAreReportedNotThrown) {
     EXPECT_EQ(error.rfind("levels/binary.json: ", 0), 0u) << error;
 }
 
-TEST(LevelFile, ShippedLevelsLoad) {
+TEST_F(LevelFile, ShippedLevelsLoad) {
     // Against the game's own templates, as the game loads them.
-    engine::Templates::Clear();
     content::RegisterTemplates(SPELLDASH_SOURCE_DIR "/assets");
     auto registered = [](std::string_view name) { return engine::Templates::Find(name) != nullptr; };
     for (const auto& entry : std::filesystem::directory_iterator(SPELLDASH_SOURCE_DIR "/assets/levels")) {
@@ -211,5 +213,4 @@ TEST(LevelFile, ShippedLevelsLoad) {
         ASSERT_TRUE(level) << error;
         EXPECT_EQ(level->Routes.size(), 4u) << entry.path() << ": a race has four runners";
     }
-    engine::Templates::Clear();
 }

@@ -3,7 +3,6 @@
 #include "content/level_file.h"
 #include "content/level_scene.h"
 #include "content/templates.h"
-#include "engine/platform/frame_loop.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
@@ -11,20 +10,16 @@
 #include "game/model/helper.h"
 #include "game/race/gems.h"
 #include "game/words/checkpoints.h"
+#include "tests/fresh_process.h"
 
 using namespace content;
 
 namespace {
-class LevelScene : public testing::Test {
+class LevelScene : public FreshProcess {
 protected:
     void SetUp() override {
-        engine::FrameLoop::ResetEngine();
-        engine::Templates::Clear();
+        FreshProcess::SetUp();
         RegisterTemplates(SPELLDASH_SOURCE_DIR "/assets");
-    }
-    void TearDown() override {
-        engine::FrameLoop::ResetEngine();
-        engine::Templates::Clear();
     }
 };
 }  // namespace

@@ -7,10 +7,9 @@
 #include "content/game_content.h"
 #include "content/json_reader.h"
 #include "content/skins_file.h"
-#include "engine/core/services.h"
-#include "engine/platform/frame_loop.h"
 #include "engine/scene/template.h"
 #include "engine/settings/settings.h"
+#include "tests/fresh_process.h"
 
 using namespace content;
 using nlohmann::json;
@@ -23,10 +22,12 @@ json OneSkin() {
                                       "SkinTone": "Light", "Hat": "Cap", "HatColor": [1, 1, 1]}]})");
 }
 
+using SkinsFile = FreshProcess;
+
 }  // namespace
 
 // A skin is a name, colours, a hat and optional extras; a skin tone is named once and shared.
-TEST(SkinsFile, ReadsEachSkinInOrderWithItsToneAndDefaults) {
+TEST_F(SkinsFile, ReadsEachSkinInOrderWithItsToneAndDefaults) {
     json j = OneSkin();
     j["Skins"].push_back(json::parse(R"({"Name": "CharacterNinja", "Shirt": [0.1, 0.1, 0.1],
         "Trousers": [0.1, 0.1, 0.1, 0.5], "SkinTone": [0.8, 0.6, 0.4], "Hat": "Headband", "HatColor": [0.9, 0, 0],
@@ -55,7 +56,7 @@ TEST(SkinsFile, ReadsEachSkinInOrderWithItsToneAndDefaults) {
     EXPECT_FLOAT_EQ(ninja.Cadence, 1.9f);
 }
 
-TEST(SkinsFile, TheShippedFileHasTheFiveFreeSkinsFirst) {
+TEST_F(SkinsFile, TheShippedFileHasTheFiveFreeSkinsFirst) {
     auto skins = LoadSkinsFile(SPELLDASH_SOURCE_DIR "/assets/skins.json", "skins.json");
     ASSERT_GE(skins.size(), 5u);
     const char* freeSkins[] = {"CharacterRed", "CharacterBlue", "CharacterGreen", "CharacterYellow",
@@ -151,9 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The game does not start on a broken skins file: StartGame says what and where, and registers nothing
 // the configuration could half use.
-TEST(SkinsFile, ABrokenFileStopsTheStartWithItsError) {
-    engine::FrameLoop::ResetEngine();
-    engine::Templates::Clear();
+TEST_F(SkinsFile, ABrokenFileStopsTheStartWithItsError) {
     engine::Settings::OpenInMemory();
     const std::filesystem::path assets = testing::TempDir() + "spelldash_skins_assets";
     std::filesystem::create_directories(assets);
@@ -172,8 +171,4 @@ TEST(SkinsFile, ABrokenFileStopsTheStartWithItsError) {
     EXPECT_EQ(content::StartGame(assets, error), nullptr);
     EXPECT_EQ(error, "skins.json: cannot open the file (missing or unreadable)");
     std::filesystem::remove_all(assets);
-    engine::FrameLoop::ResetEngine();
-    engine::Services::ClearAll();
-    engine::Templates::Clear();
-    engine::Settings::Close();
 }

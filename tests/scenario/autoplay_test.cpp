@@ -17,6 +17,7 @@
 #include "game/model/game_data.h"
 #include "game/words/input_ui.h"
 #include "game/words/vocabulary.h"
+#include "tests/fresh_process.h"
 
 namespace {
 
@@ -90,10 +91,10 @@ private:
     bool _shown = true;
 };
 
-class AutoplayTest : public testing::Test {
+class AutoplayTest : public FreshProcess {
 protected:
     void SetUp() override {
-        engine::FrameLoop::ResetEngine();
+        FreshProcess::SetUp();
         engine::HostOptions options;
         options.Headless = true;
         std::string error;
@@ -111,10 +112,10 @@ protected:
         Data->InputCircle = Ring;
     }
     void TearDown() override {
-        engine::Services::Clear<game::GameData>();
-        engine::Services::Clear<game::Configuration>();
+        // As at the end of a run: the scene's objects go, then the host; the rest once it is closed.
         engine::FrameLoop::ResetEngine();
         _host.reset();
+        FreshProcess::TearDown();
     }
 
     void Run(app::Autoplay& player, int frames) {

@@ -13,11 +13,11 @@
 #include "engine/core/log.h"
 #include "engine/platform/frame_loop.h"
 #include "engine/platform/host.h"
-#include "engine/core/paths.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/game_object.h"
 #include "engine/settings/settings_store.h"
 #include "game/persistence/progress.h"
+#include "tests/fresh_process.h"
 
 namespace fs = std::filesystem;
 
@@ -29,13 +29,13 @@ protected:
     void OnDestroy() override { game::Progress::SetMoney(4321); }
 };
 
+using GameSession = FreshProcess;
+
 }  // namespace
 
-TEST(GameSession, TheStoreClosesAfterTheSceneObjectsSoTheirLastWritesAreKept) {
+TEST_F(GameSession, TheStoreClosesAfterTheSceneObjectsSoTheirLastWritesAreKept) {
     const fs::path data = fs::temp_directory_path() / ("spelldash_session_" + std::to_string(::getpid()));
     fs::remove_all(data);
-    engine::FrameLoop::ResetEngine();
-    engine::Log::ClearCapture();
     engine::Log::SetEcho(false);
     app::GameOptions options;
     options.Seed = 3;
@@ -66,7 +66,6 @@ TEST(GameSession, TheStoreClosesAfterTheSceneObjectsSoTheirLastWritesAreKept) {
     EXPECT_FALSE(engine::Log::Contains("Settings used before", engine::LogLevel::Error));
     engine::SettingsStore saved(data);
     EXPECT_EQ(saved.GetInt("Money", -1), 4321);
-    engine::Log::SetEcho(true);
     fs::remove_all(data);
 }
 
@@ -82,8 +81,7 @@ protected:
 }  // namespace
 
 // The renderer's test scene runs on the same host, loop and frame count as the game.
-TEST(GameSession, ASceneOfItsOwnIsBuiltOnceAndRunsTheFramesAsked) {
-    engine::FrameLoop::ResetEngine();
+TEST_F(GameSession, ASceneOfItsOwnIsBuiltOnceAndRunsTheFramesAsked) {
     int built = 0;
     Updates = 0;
     app::RunOptions run;
@@ -100,15 +98,13 @@ TEST(GameSession, ASceneOfItsOwnIsBuiltOnceAndRunsTheFramesAsked) {
 
 // A broken content file ends the run before its first frame, with the file and the place in the log
 // and the exit code that says the game could not start.
-TEST(GameSession, ABrokenSkinsFileStopsTheGameBeforeItStarts) {
+TEST_F(GameSession, ABrokenSkinsFileStopsTheGameBeforeItStarts) {
     const fs::path root =
         fs::temp_directory_path() / ("spelldash_broken_skins_" + std::to_string(::getpid()));
     fs::remove_all(root);
     fs::create_directories(root / "assets");
     fs::copy_file(SPELLDASH_SOURCE_DIR "/assets/configuration.json", root / "assets" / "configuration.json");
     std::ofstream(root / "assets" / "skins.json") << R"({"Skins": [{"Name": "CharacterRed", "Hat": "Cap"}]})";
-    engine::FrameLoop::ResetEngine();
-    engine::Log::ClearCapture();
     engine::Log::SetEcho(false);
     app::GameOptions options;
     options.DataDir = (root / "data").string();
@@ -116,7 +112,5 @@ TEST(GameSession, ABrokenSkinsFileStopsTheGameBeforeItStarts) {
     EXPECT_EQ(app::RunHeadless(options, 30), 2);
     EXPECT_TRUE(engine::Log::Contains("skins.json: Skins[0].Shirt: required field is missing",
                                       engine::LogLevel::Error));
-    engine::Log::SetEcho(true);
-    engine::SetAssetsDir(SPELLDASH_SOURCE_DIR "/assets");
     fs::remove_all(root);
 }

@@ -14,6 +14,7 @@
 #include "engine/ui/ui.h"
 #include "engine/ui/widgets.h"
 #include "game/model/game_data.h"
+#include "tests/fresh_process.h"
 
 namespace {
 
@@ -147,10 +148,10 @@ TEST(ScriptParser, WindowsLineEndsReadAsPlainOnes) {
 
 // The real frame loop with the headless host: injected pointer events go through engine/input and
 // the UI exactly as a person's touches do.
-class ScriptPlayerTest : public testing::Test {
+class ScriptPlayerTest : public FreshProcess {
 protected:
     void SetUp() override {
-        engine::FrameLoop::ResetEngine();
+        FreshProcess::SetUp();
         engine::HostOptions options;
         options.Headless = true;
         std::string error;
@@ -159,9 +160,10 @@ protected:
         _host->Attach(_loop);
     }
     void TearDown() override {
-        engine::Services::Clear<game::GameData>();
+        // As at the end of a run: the scene's objects go, then the host; the rest once it is closed.
         engine::FrameLoop::ResetEngine();
         _host.reset();
+        FreshProcess::TearDown();
     }
 
     // Runs the script until it is done (or `limit` frames), recording the pointer each frame.
@@ -280,8 +282,9 @@ TEST_F(ScriptPlayerTest, UntilWaitsForTheStateAndWaitCountsGameTime) {
     EXPECT_NEAR(static_cast<double>(frames), 60.0, 2.0);
 }
 
-TEST(LevelPoint, AvoidsTheUi) {
-    engine::FrameLoop::ResetEngine();
+using LevelPoint = FreshProcess;
+
+TEST_F(LevelPoint, AvoidsTheUi) {
     engine::HostOptions options;
     options.Headless = true;
     std::string error;
@@ -300,6 +303,7 @@ TEST(LevelPoint, AvoidsTheUi) {
     ASSERT_TRUE(point);
     EXPECT_FALSE(engine::Ui::IsOverUI(*point));
     EXPECT_TRUE(engine::Ui::IsOverUI({270, 480}));
+    // The scene's objects go before the host does.
     engine::FrameLoop::ResetEngine();
 }
 

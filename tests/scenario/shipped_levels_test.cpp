@@ -24,6 +24,7 @@
 #include "engine/platform/host.h"
 #include "engine/scene/scene.h"
 #include "game/model/game_data.h"
+#include "tests/fresh_process.h"
 
 namespace fs = std::filesystem;
 
@@ -35,13 +36,13 @@ struct Visit {
     bool Won = false;
 };
 
+using ShippedLevels = FreshProcess;
+
 }  // namespace
 
-TEST(ShippedLevels, TheBuiltInPlayerWinsEveryLevelAndMeetsTheFirstDoorSoonAfterGo) {
+TEST_F(ShippedLevels, TheBuiltInPlayerWinsEveryLevelAndMeetsTheFirstDoorSoonAfterGo) {
     fs::path data = fs::temp_directory_path() / ("spelldash_all_levels_" + std::to_string(::getpid()));
     fs::remove_all(data);
-    engine::FrameLoop::ResetEngine();
-    engine::Log::ClearCapture();
     engine::Log::SetEcho(false);
     app::GameOptions options;
     options.Seed = 5;
@@ -131,6 +132,5 @@ TEST(ShippedLevels, TheBuiltInPlayerWinsEveryLevelAndMeetsTheFirstDoorSoonAfterG
     engine::FrameLoop::ResetEngine();
     session.reset();
     host.reset();
-    engine::Log::SetEcho(true);
     fs::remove_all(data);
 }

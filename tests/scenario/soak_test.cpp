@@ -24,6 +24,7 @@
 #include "engine/scene/scene.h"
 #include "game/model/game_data.h"
 #include "game/persistence/progress.h"
+#include "tests/fresh_process.h"
 
 namespace fs = std::filesystem;
 
@@ -72,8 +73,6 @@ void RunSoak(const SoakCase& soak) {
     fs::path data = fs::temp_directory_path() /
                     ("spelldash_soak_" + std::string(soak.Name) + "_" + std::to_string(::getpid()));
     fs::remove_all(data);
-    engine::FrameLoop::ResetEngine();
-    engine::Log::ClearCapture();
     engine::Log::SetEcho(false);
     // The placeholder ad kit runs only with a key of its form; with it the ads really show, fail and
     // fill at the case's rate. A made-up key: the kit is the local stand-in.
@@ -148,19 +147,20 @@ void RunSoak(const SoakCase& soak) {
     engine::FrameLoop::ResetEngine();
     session.reset();
     host.reset();
-    engine::Log::SetEcho(true);
     fs::remove_all(data);
 }
 
+using Soak = FreshProcess;
+
 }  // namespace
 
-TEST(Soak, LevelAfterLevelNothingPilesUp) {
+TEST_F(Soak, LevelAfterLevelNothingPilesUp) {
     RunSoak({"Circle", 0.8f, 1.0f, false, false, false});
 }
 
 // The ways a person plays that once made the built-in player stick: the x3 offer taken with no video
 // to show, the keyboard with a door's letters arriving mid-word, the slowest and the quickest player.
-class SoakAcross : public testing::TestWithParam<SoakCase> {};
+class SoakAcross : public FreshProcess, public testing::WithParamInterface<SoakCase> {};
 
 TEST_P(SoakAcross, NeverSticksAndNothingPilesUp) {
     RunSoak(GetParam());

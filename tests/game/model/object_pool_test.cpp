@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "engine/platform/frame_loop.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
 #include "game/model/object_pool.h"
+#include "tests/fresh_process.h"
 
 using namespace game;
 
@@ -16,21 +16,13 @@ struct EnablePosition : engine::Behaviour {
     void OnEnable() override { AtEnable = GetTransform().Position(); }
 };
 
-class Pool : public testing::Test {
+class Pool : public FreshProcess {
 protected:
     void SetUp() override {
-        engine::FrameLoop::ResetEngine();
-        engine::Templates::Clear();
-        ObjectPool::Cached().clear();
+        FreshProcess::SetUp();
         _effect = &engine::Templates::Register(
             "Effect", [](engine::GameObject& root) { root.AddComponent<EnablePosition>(); });
     }
-    void TearDown() override {
-        ObjectPool::Cached().clear();
-        engine::Templates::Clear();
-        engine::FrameLoop::ResetEngine();
-    }
-
     engine::GameObject& Spawn(glm::vec3 at = {}) {
         return ObjectPool::SpawnCached(*_effect, at, glm::quat(1, 0, 0, 0));
     }

@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/settings/settings.h"
 #include "game/persistence/progress.h"
+#include "tests/fresh_process.h"
 
 namespace fs = std::filesystem;
 using engine::Settings;
@@ -16,20 +17,22 @@ using game::Progress;
 
 namespace {
 
-class ProgressTest : public testing::Test {
+class ProgressTest : public FreshProcess {
 protected:
     void SetUp() override {
+        FreshProcess::SetUp();
         _folder = fs::temp_directory_path() /
                   fmt::format("spelldash-progress-{}-{}", ::getpid(),
                               testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(_folder);
         Settings::Open(_folder);
-        Progress::Reload();
     }
     void TearDown() override {
+        // The store writes into its folder until it is closed, so it closes before the folder goes.
         Settings::Close();
         std::error_code ec;
         fs::remove_all(_folder, ec);
+        FreshProcess::TearDown();
     }
 
     // Closes the store and opens it again from the disk, as the next run of the game would.
@@ -241,7 +244,6 @@ TEST_F(ProgressTest, AValueOfTheWrongKindFallsBackAndIsReportedOnceByKey) {
     EXPECT_EQ(money, 1);
     EXPECT_EQ(players, 1);
     EXPECT_FALSE(engine::Log::Contains("\"Wins\""));
-    engine::Log::SetEcho(true);
 }
 
 TEST_F(ProgressTest, OwnedSkinsCountEachValidSkinOnce) {

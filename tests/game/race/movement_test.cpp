@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/ecs/systems.h"
 #include "engine/scene/game_object.h"
@@ -11,10 +12,9 @@
 #include "game/model/components.h"
 #include "game/model/configuration.h"
 #include "game/model/game_data.h"
-#include "game/model/object_pool.h"
 #include "game/race/character_view.h"
 #include "game/race/movement.h"
-#include "tests/engine/scene/scene_fixture.h"
+#include "tests/fresh_process.h"
 
 using namespace game;
 using engine::ecs::Entity;
@@ -23,10 +23,11 @@ namespace {
 
 // A straight route of length 100 along +Z and runners on it, moved by the three movement systems at
 // a fixed step of 0.1 s.
-class Movement : public engine::testing::SceneTest {
+class Movement : public FreshProcess {
 protected:
     void SetUp() override {
-        SceneTest::SetUp();
+        FreshProcess::SetUp();
+        engine::Log::SetEcho(false);
         engine::Time::SetFixedStep(0.1f);
         spline = std::make_shared<engine::Spline>(std::vector<glm::vec3>{{0, 0, 0}, {0, 0, 50}, {0, 0, 100}});
         configuration.Speed = 4.0f;
@@ -40,8 +41,7 @@ protected:
     }
     void TearDown() override {
         systems.Destroy();
-        ObjectPool::Cached().clear();
-        SceneTest::TearDown();
+        FreshProcess::TearDown();
     }
 
     Entity Runner(float distance, float speed, float offset = 0.0f) {

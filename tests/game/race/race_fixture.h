@@ -9,20 +9,19 @@
 #include "engine/ecs/systems.h"
 #include "engine/ecs/world.h"
 #include "engine/platform/frame_loop.h"
-#include "engine/scene/template.h"
 #include "game/model/configuration.h"
 #include "game/model/game_data.h"
-#include "game/model/object_pool.h"
 #include "game/model/scene_data.h"
+#include "tests/fresh_process.h"
 
 namespace game::testing {
 
 /// A clean engine, a world and the shared records, for driving race systems by hand: add systems,
 /// call Init, then Frame() advances the clocks one fixed step and runs the pipeline once.
-class RaceTest : public ::testing::Test {
+class RaceTest : public FreshProcess {
 protected:
     void SetUp() override {
-        Reset();
+        FreshProcess::SetUp();
         engine::Log::SetEcho(false);
         engine::Services::Set(gameData);
         engine::Services::Set(sceneData);
@@ -31,15 +30,7 @@ protected:
     }
     void TearDown() override {
         systems.Destroy();
-        Reset();
-        engine::Log::SetEcho(true);
-    }
-    static void Reset() {
-        engine::FrameLoop::ResetEngine();
-        ObjectPool::Cached().clear();
-        engine::Services::ClearAll();
-        engine::Templates::Clear();
-        engine::Log::ClearCapture();
+        FreshProcess::TearDown();
     }
 
     void Init() {

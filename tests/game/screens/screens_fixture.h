@@ -25,22 +25,18 @@
 #include "game/model/ui.h"
 #include "game/persistence/progress.h"
 #include "game/screens/development_build.h"
+#include "tests/fresh_process.h"
 
 namespace game::testing {
 
 /// A level's worth of screens without the level: the real screen root over the real templates, with
 /// the world, GameData and Configuration registered as a level host registers them.
-class ScreensTest : public ::testing::Test {
+class ScreensTest : public FreshProcess {
 protected:
     void SetUp() override {
-        engine::FrameLoop::ResetEngine();
-        engine::Templates::Clear();
-        engine::Services::ClearAll();
-        engine::Log::ClearCapture();
+        FreshProcess::SetUp();
         engine::Log::SetEcho(false);
         engine::Settings::OpenInMemory();
-        Progress::Reload();
-        engine::Audio::SetMasterVolume(1.0f);
         content::RegisterTemplates();
         // Screens are tested as a player's release build shows them, whatever this build's type;
         // a test that wants the developer aids asks for them.
@@ -64,16 +60,6 @@ protected:
         ASSERT_NE(ui, nullptr);
         loop.RunFrame();
         loop.RunFrame();
-    }
-
-    void TearDown() override {
-        engine::FrameLoop::ResetEngine();
-        world.reset();
-        engine::Services::ClearAll();
-        engine::Templates::Clear();
-        engine::Settings::Close();
-        Progress::Reload();
-        engine::Log::SetEcho(true);
     }
 
     void Frames(int n) {

@@ -17,6 +17,7 @@
 #include "game/services/ad_mediation_wrapper.h"
 #include "kits/analytics/local_analytics_kit.h"
 #include "kits/social/local_social_kit.h"
+#include "tests/fresh_process.h"
 
 using game::AdMediationWrapper;
 using nlohmann::json;
@@ -81,16 +82,12 @@ struct FakePanel final : game::BannerBackPanel {
     float Height() const override { return CurrentHeight; }
 };
 
-class AdWrapperTest : public ::testing::Test {
+class AdWrapperTest : public FreshProcess {
 protected:
     void SetUp() override {
-        engine::Services::ClearAll();
-        engine::Flow::Reset();
-        engine::Log::ClearCapture();
+        FreshProcess::SetUp();
         engine::Time::SetFixedStep(0.5f);
-        engine::Time::Reset();
         engine::Settings::OpenInMemory();
-        game::Progress::Reload();
         engine::Audio::SetMasterVolume(0.5f);
 
         journal = std::make_shared<kits::KitJournal>();
@@ -110,10 +107,9 @@ protected:
     }
     void TearDown() override {
         wrapper.reset();
-        engine::Flow::Reset();
-        engine::Services::ClearAll();
+        // The step is kept by the reset; put back the one a fresh process has.
         engine::Time::SetFixedStep(std::nullopt);
-        engine::Time::Reset();
+        FreshProcess::TearDown();
     }
 
     /// Frames of 0.5 s (both clocks) for `seconds`, with frame step 5 (timers, main-thread queue).

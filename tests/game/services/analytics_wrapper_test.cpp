@@ -8,22 +8,21 @@
 #include "game/services/analytics_wrapper.h"
 #include "kits/analytics/local_analytics_kit.h"
 #include "kits/social/local_social_kit.h"
+#include "tests/fresh_process.h"
 
 using game::AnalyticsWrapper;
 using nlohmann::json;
 
 namespace {
-class AnalyticsWrapperTest : public ::testing::Test {
+class AnalyticsWrapperTest : public FreshProcess {
 protected:
     void SetUp() override {
-        engine::Services::ClearAll();
+        FreshProcess::SetUp();
         journal = std::make_shared<kits::KitJournal>();
         social = std::make_shared<kits::LocalSocialKit>(journal, true);
         engine::Services::Set<kits::IAnalyticsKit>(std::make_shared<kits::LocalAnalyticsKit>(journal));
         engine::Services::Set<kits::ISocialKit>(social);
     }
-    void TearDown() override { engine::Services::ClearAll(); }
-
     json Records() const { return journal->ToJson(); }
 
     std::shared_ptr<kits::KitJournal> journal;

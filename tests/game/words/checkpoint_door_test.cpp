@@ -13,21 +13,17 @@
 #include "game/model/scene_data.h"
 #include "game/words/checkpoints.h"
 #include "game/words/vocabulary.h"
+#include "tests/fresh_process.h"
 
 using namespace game;
 
 namespace {
 
-class CheckpointDoor : public testing::Test {
+class CheckpointDoor : public FreshProcess {
 protected:
     void SetUp() override {
-        engine::FrameLoop::ResetEngine();
-        engine::Templates::Clear();
+        FreshProcess::SetUp();
         content::RegisterTemplates();
-    }
-    void TearDown() override {
-        engine::FrameLoop::ResetEngine();
-        engine::Templates::Clear();
     }
 
     // A route along a bent spline with a checkpoint copied from the shipped template.

@@ -31,6 +31,7 @@
 #include "game/persistence/progress.h"
 #include "game/words/input_circle.h"
 #include "game/words/input_keyboard.h"
+#include "tests/fresh_process.h"
 
 namespace game::testing {
 
@@ -47,17 +48,13 @@ protected:
     }
 };
 
-class InputTest : public ::testing::Test {
+class InputTest : public FreshProcess {
 protected:
     void SetUp() override {
-        engine::FrameLoop::ResetEngine();
-        engine::Templates::Clear();
-        engine::Input::Reset();
-        engine::Log::ClearCapture();
+        FreshProcess::SetUp();
         engine::Log::SetEcho(false);
         engine::Display::Set({540, 960}, {540, 960});
         engine::Settings::OpenInMemory();
-        Progress::Reload();
         for (auto& [name, builder] : content::InputBuilders()) {
             engine::Templates::Register(name, builder);
         }
@@ -81,11 +78,7 @@ protected:
 
     void TearDown() override {
         systems.reset();
-        engine::FrameLoop::ResetEngine();
-        engine::Templates::Clear();
-        engine::Input::Reset();
-        engine::Settings::Close();
-        engine::Log::SetEcho(true);
+        FreshProcess::TearDown();
     }
 
     /// Copies an input method's template, as level set-up does, and shows it with `letters`.

@@ -17,13 +17,11 @@
 #include "engine/input/input.h"
 #include "engine/platform/frame_loop.h"
 #include "engine/scene/scene.h"
-#include "engine/scene/template.h"
 #include "engine/settings/settings.h"
 #include "engine/ui/ui.h"
 #include "game/model/components.h"
 #include "game/model/configuration.h"
 #include "game/model/game_data.h"
-#include "game/model/object_pool.h"
 #include "game/model/scene_data.h"
 #include "game/model/ui.h"
 #include "game/race/character_view.h"
@@ -31,15 +29,16 @@
 #include "game/services/service_startup.h"
 #include "game/words/checkpoints.h"
 #include "game/words/input_ui.h"
+#include "tests/fresh_process.h"
 
 using namespace game;
 
 namespace {
 
-class TutorialJourney : public testing::Test {
+class TutorialJourney : public FreshProcess {
 protected:
     void SetUp() override {
-        Reset();
+        FreshProcess::SetUp();
         engine::Settings::OpenInMemory();
         engine::Random::Seed(3);
         auto services = std::make_shared<ServiceOptions>();
@@ -53,19 +52,6 @@ protected:
         _configuration = content::StartGame(SPELLDASH_SOURCE_DIR "/assets", error);
         ASSERT_TRUE(_configuration) << error;
     }
-    void TearDown() override {
-        Reset();
-        engine::Settings::Close();
-    }
-    static void Reset() {
-        engine::FrameLoop::ResetEngine();
-        engine::Input::Reset();
-        ObjectPool::Cached().clear();
-        engine::Services::ClearAll();
-        engine::Templates::Clear();
-        engine::Log::ClearCapture();
-    }
-
     /// Runs frames until `done` holds; false after `seconds` of game time without it.
     bool RunUntil(const std::function<bool()>& done, float seconds) {
         for (int frame = 0; frame < static_cast<int>(seconds * 60.0f); ++frame) {

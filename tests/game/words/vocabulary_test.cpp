@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "tests/fresh_process.h"
 
 using game::VocabularyAsset;
 
@@ -210,18 +211,21 @@ TEST(VocabularyDeathTest, ContainsBeforeTheSetIsBuiltIsAProgrammerError) {
     EXPECT_DEATH(vocabulary.Contains("cat"), "before BuildHashSet");
 }
 
-class WordListFile : public testing::Test {
+class WordListFile : public FreshProcess {
 protected:
     void SetUp() override {
+        FreshProcess::SetUp();
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
         _dir = std::filesystem::temp_directory_path() /
                (std::string("spelldash_vocabulary_") + info->name() + "_" +
                 std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
         std::filesystem::remove_all(_dir);
         std::filesystem::create_directories(_dir);
-        engine::Log::ClearCapture();
     }
-    void TearDown() override { std::filesystem::remove_all(_dir); }
+    void TearDown() override {
+        std::filesystem::remove_all(_dir);
+        FreshProcess::TearDown();
+    }
 
     std::filesystem::path Write(const std::string& name, const std::string& bytes) {
         std::filesystem::path path = _dir / name;

@@ -42,6 +42,7 @@
 #include "game/words/target_words.h"
 #include "game/words/vocabulary.h"
 #include "game/words/word_judging.h"
+#include "tests/fresh_process.h"
 
 namespace words_test {
 
@@ -132,13 +133,11 @@ struct CheckpointSpec {
     float Position;
 };
 
-class WordLevel : public testing::Test {
+class WordLevel : public FreshProcess {
 protected:
     void SetUp() override {
-        engine::FrameLoop::ResetEngine();
-        engine::Templates::Clear();
+        FreshProcess::SetUp();
         content::RegisterTemplates();
-        engine::Input::Reset();
         engine::Random::Seed(11);
         game::Haptic::IsOn = true;
         game::Haptic::SetBridge(std::make_unique<CountingBridge>(_ticks));
@@ -174,11 +173,9 @@ protected:
     }
 
     void TearDown() override {
-        engine::FrameLoop::ResetEngine();
-        engine::Templates::Clear();
-        engine::Input::Reset();
-        engine::Services::ClearAll();
+        // The haptic bridge counts into this fixture's ticks, and no reset drops it.
         game::Haptic::SetBridge(nullptr);
+        FreshProcess::TearDown();
     }
 
     /// The level's one route (every runner here runs it, each with its own checkpoint entities).
