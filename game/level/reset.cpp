@@ -4,6 +4,8 @@
 #include "game/level/state_dump.h"
 #include "game/model/object_pool.h"
 #include "game/persistence/progress.h"
+#include "game/screens/development_build.h"
+#include "game/services/haptic.h"
 
 namespace game {
 
@@ -13,6 +15,9 @@ void ResetProcess() {
     ObjectPool::Cached().clear();
     Progress::Reload();
     StateDump::ClearSections();
+    Haptic::IsOn = true;
+    Haptic::SetBridge(nullptr);
+    ResetDevelopmentBuild();
 }
 
 }  // namespace game

@@ -4,10 +4,11 @@ namespace game {
 
 namespace {
 #ifdef SPELLDASH_DEBUG_BUILD
-bool development = true;
+constexpr bool BuiltForDevelopment = true;
 #else
-bool development = false;
+constexpr bool BuiltForDevelopment = false;
 #endif
+bool development = BuiltForDevelopment;
 }  // namespace
 
 bool IsDevelopmentBuild() {
@@ -16,6 +17,10 @@ bool IsDevelopmentBuild() {
 
 void SetDevelopmentBuild(bool value) {
     development = value;
+}
+
+void ResetDevelopmentBuild() {
+    development = BuiltForDevelopment;
 }
 
 }  // namespace game

@@ -7,5 +7,7 @@ namespace game {
 bool IsDevelopmentBuild();
 /// Turns the development aids on or off for this run (the --dev flag, tests).
 void SetDevelopmentBuild(bool development);
+/// Back to what the build itself says (a Debug build shows the aids).
+void ResetDevelopmentBuild();
 
 }  // namespace game

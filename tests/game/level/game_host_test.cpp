@@ -26,7 +26,7 @@
 #include "kits/analytics/analytics_kit.h"
 #include "kits/attribution/attribution_kit.h"
 #include "tests/fresh_process.h"
-#include "tests/game/level/started_game.h"
+#include "tests/started_game.h"
 
 using namespace game;
 

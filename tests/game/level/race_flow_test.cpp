@@ -40,7 +40,7 @@
 #include "game/screens/win_screen.h"
 #include "game/services/service_startup.h"
 #include "game/words/checkpoints.h"
-#include "tests/game/level/started_game.h"
+#include "tests/started_game.h"
 
 using namespace game;
 using engine::ecs::Entity;

@@ -29,28 +29,21 @@
 #include "game/services/service_startup.h"
 #include "game/words/checkpoints.h"
 #include "game/words/input_ui.h"
-#include "tests/fresh_process.h"
+#include "tests/started_game.h"
 
 using namespace game;
 
 namespace {
 
-class TutorialJourney : public FreshProcess {
+class TutorialJourney : public StartedGame {
 protected:
     void SetUp() override {
-        FreshProcess::SetUp();
-        engine::Settings::OpenInMemory();
-        engine::Random::Seed(3);
-        auto services = std::make_shared<ServiceOptions>();
-        services->AttributionApiKey = "TESTKEY0123456789ABCDEFGHIJKLMNO";
-        engine::Services::Set(services);
-        _loop.Hooks.Input = [] {
+        StartedGame::SetUp();
+        loop.Hooks.Input = [] {
             engine::Input::BeginFrame();
             engine::Ui::Process();
         };
-        std::string error;
-        _configuration = content::StartGame(SPELLDASH_SOURCE_DIR "/assets", error);
-        ASSERT_TRUE(_configuration) << error;
+        StartGame(3);
     }
     /// Runs frames until `done` holds; false after `seconds` of game time without it.
     bool RunUntil(const std::function<bool()>& done, float seconds) {
@@ -58,14 +51,9 @@ protected:
             if (done()) {
                 return true;
             }
-            _loop.RunFrame();
+            loop.RunFrame();
         }
         return done();
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            _loop.RunFrame();
-        }
     }
 
     static GameData* Data() { return engine::Services::Get<GameData>(); }
@@ -78,9 +66,6 @@ protected:
         return view.Animator->GetBool(view.RunBool);
     }
     static engine::Label& TutorialText() { return *engine::Services::Get<UI>()->GameScreen->TutorialText; }
-
-    engine::FrameLoop _loop;
-    std::shared_ptr<Configuration> _configuration;
 };
 
 }  // namespace
@@ -124,7 +109,7 @@ TEST_F(TutorialJourney, FirstDoorThenTheAskedWords) {
     Frames(1);
     EXPECT_TRUE(Runner().Has<Moving>());
     EXPECT_FALSE(Runner().Has<Waiting>());
-    EXPECT_NEAR(Runner().Get<Moving>().Speed, _configuration->Speed, 1e-5f);
+    EXPECT_NEAR(Runner().Get<Moving>().Speed, configuration->Speed, 1e-5f);
     EXPECT_TRUE(RunAnimation());
     EXPECT_TRUE(door->IsDoorHiding());
     EXPECT_FALSE(door->Camera->ActiveInHierarchy());
@@ -142,6 +127,6 @@ TEST_F(TutorialJourney, FirstDoorThenTheAskedWords) {
     Frames(1);
     EXPECT_TRUE(Data()->TutorialTargetWord.empty());
     EXPECT_EQ(TutorialText().Text, "Each word you make increases your speed");
-    EXPECT_NEAR(Runner().Get<Moving>().Speed, _configuration->Speed * 1.21f, 1e-4f);
+    EXPECT_NEAR(Runner().Get<Moving>().Speed, configuration->Speed * 1.21f, 1e-4f);
     EXPECT_FALSE(engine::Log::Contains("", engine::LogLevel::Exception));
 }
