@@ -171,11 +171,11 @@ std::shared_ptr<Configuration> ParseConfiguration(const nlohmann::json& json, co
     // Level set-up picks EnvironmentData[level mod count]: at least one set is needed.
     auto sets = root["EnvironmentData"].Elements();
     if (sets.empty()) {
-        root["EnvironmentData"].Fail("needs at least one colour set");
+        root["EnvironmentData"].Fail("needs at least one color set");
     }
     for (const auto& set : sets) {
         if (!set.Value().is_object()) {
-            set.Fail("expected an object {\"CameraColor\": colour, \"FogColor\": colour}");
+            set.Fail("expected an object {\"CameraColor\": color, \"FogColor\": color}");
         }
         c->EnvironmentData.push_back({set["CameraColor"].Color(), set["FogColor"].Color()});
     }

@@ -150,13 +150,13 @@ glm::vec3 JsonField::Vector() const {
 
 glm::vec4 JsonField::Color() const {
     if (!_value.is_array() || (_value.size() != 3 && _value.size() != 4)) {
-        Fail(fmt::format("expected a colour [r, g, b, a], got {}", _value.dump()));
+        Fail(fmt::format("expected a color [r, g, b, a], got {}", _value.dump()));
     }
     glm::vec4 c(1.0f);
     for (size_t i = 0; i < _value.size(); ++i) {
         float v = At(i).Float();
         if (v < 0.0f || v > 1.0f) {
-            At(i).Fail(fmt::format("colour channels lie between 0 and 1, got {}", v));
+            At(i).Fail(fmt::format("color channels lie between 0 and 1, got {}", v));
         }
         c[static_cast<int>(i)] = v;
     }

@@ -176,7 +176,7 @@ LevelRoad ReadRoad(const JsonField& field, size_t routeCount) {
         m.Color = materials[i]["Color"].Color();
         road.TargetMaterials.push_back(m);
     }
-    // Spawning recolours slot RouteIndex of the road: every route needs its own slot.
+    // Spawning recolors slot RouteIndex of the road: every route needs its own slot.
     if (road.TargetMaterials.size() < routeCount) {
         field["TargetMaterials"].Fail(
             fmt::format("has {} material slots but the level has {} routes; give one per route",

@@ -70,7 +70,7 @@ float Factor(const JsonField& skin, std::string_view key, float fallback, float 
 
 Skin ReadSkin(const JsonField& field, const std::map<std::string, glm::vec4>& tones) {
     if (!field.Value().is_object()) {
-        field.Fail("expected an object {\"Name\": ..., \"Shirt\": colour, ...}");
+        field.Fail("expected an object {\"Name\": ..., \"Shirt\": color, ...}");
     }
     RejectUnknownFields(field);
     Skin skin;
@@ -98,7 +98,7 @@ Skin ReadSkin(const JsonField& field, const std::map<std::string, glm::vec4>& to
     if (skin.Accessory != Extra::None) {
         skin.ExtraColor = field["ExtraColor"].Color();
     } else if (field.Has("ExtraColor")) {
-        field["ExtraColor"].Fail("a skin without an extra has no extra colour");
+        field["ExtraColor"].Fail("a skin without an extra has no extra color");
     }
     skin.Mask = field.Bool("Mask", false);
     // Far outside these the figure comes apart or the legs blur.
@@ -124,7 +124,7 @@ std::vector<Skin> ParseSkins(const nlohmann::json& json, const std::string& file
     if (root.Has("SkinTones")) {
         const JsonField toneList = root["SkinTones"];
         if (!toneList.Value().is_object()) {
-            toneList.Fail("expected an object {\"NAME\": colour, ...}");
+            toneList.Fail("expected an object {\"NAME\": color, ...}");
         }
         for (const auto& [name, value] : toneList.Value().items()) {
             tones[name] = toneList[name].Color();

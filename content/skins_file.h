@@ -12,7 +12,7 @@ namespace content {
 enum class Hat { Cap, Headband, Beanie, PartyHat, TopHat, BunnyEars, Horns, Crown, ChefHat, Antenna, Bow };
 enum class Extra { None, Scarf, Backpack, Cape, Belt };
 
-/// One character skin as assets/skins.json describes it: colours, proportions, headwear and an extra.
+/// One character skin as assets/skins.json describes it: colors, proportions, headwear and an extra.
 struct Skin {
     /// The template name the configuration and the skin screen use ("CharacterRed").
     std::string Name;
@@ -24,7 +24,7 @@ struct Skin {
     Extra Accessory = Extra::None;
     /// Transparent black when the skin has no extra.
     glm::vec4 ExtraColor{0.0f};
-    /// A band of shirt colour over the lower face.
+    /// A band of shirt color over the lower face.
     bool Mask = false;
     /// Torso width and height factors (1 is the standard runner), and strides a second when running.
     float Width = 1.0f;
@@ -39,7 +39,7 @@ struct Skin {
 ///                 "Hat": "Cap", "HatColor": [r, g, b], "Extra": "Scarf", "ExtraColor": [r, g, b],
 ///                 "Mask": false, "Width": 1.0, "Height": 1.0, "Cadence": 1.6}]}
 ///
-/// A skin tone is a colour or the name of one of "SkinTones"; "Extra" and its colour, "Mask" and the
+/// A skin tone is a color or the name of one of "SkinTones"; "Extra" and its color, "Mask" and the
 /// proportions may be left out. Skins keep their order (the first ones are the bots' free skins).
 /// Throws LoadError naming `fileLabel` and the faulty field.
 std::vector<Skin> ParseSkins(const nlohmann::json& json, const std::string& fileLabel);

@@ -34,7 +34,7 @@ using CharacterSkins = FreshProcess;
 
 // Every skin of the shipped configuration is a complete runner: the pieces spawning and the state
 // machine reach for, an animator that knows its run switch and the win and drop triggers, a road
-// colour of its own, an icon for the skin screen.
+// color of its own, an icon for the skin screen.
 TEST_F(CharacterSkins, EveryShippedSkinIsACompleteRunnerWithItsOwnColor) {
     engine::Settings::OpenInMemory();
     std::string error;
@@ -76,5 +76,5 @@ TEST_F(CharacterSkins, EveryShippedSkinIsACompleteRunnerWithItsOwnColor) {
         }
         EXPECT_GT(opaque, int(pixels.size() / 4 / 5)) << "the icon shows a figure";
     }
-    EXPECT_EQ(colors.size(), configuration->Characters.size()) << "no two skins share a road colour";
+    EXPECT_EQ(colors.size(), configuration->Characters.size()) << "no two skins share a road color";
 }

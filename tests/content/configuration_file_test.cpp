@@ -164,9 +164,9 @@ INSTANTIATE_TEST_SUITE_P(
                              [](json& j) {
                                  j["WrongWordColor"] = {1, 0};
                              },
-                             "WrongWordColor: expected a colour"},
+                             "WrongWordColor: expected a color"},
         BadConfigurationCase{"NoColorSets", [](json& j) { j["EnvironmentData"] = json::array(); },
-                             "EnvironmentData: needs at least one colour set"},
+                             "EnvironmentData: needs at least one color set"},
         BadConfigurationCase{"ColorSetWithoutFog", [](json& j) { j["EnvironmentData"][0].erase("FogColor"); },
                              "EnvironmentData[0].FogColor: required field is missing"},
         BadConfigurationCase{"MisspeltKey", [](json& j) { j["AwardPerGems"] = 5; },

@@ -26,7 +26,7 @@ using SkinsFile = FreshProcess;
 
 }  // namespace
 
-// A skin is a name, colours, a hat and optional extras; a skin tone is named once and shared.
+// A skin is a name, colors, a hat and optional extras; a skin tone is named once and shared.
 TEST_F(SkinsFile, ReadsEachSkinInOrderWithItsToneAndDefaults) {
     json j = OneSkin();
     j["Skins"].push_back(json::parse(R"({"Name": "CharacterNinja", "Shirt": [0.1, 0.1, 0.1],
@@ -39,7 +39,7 @@ TEST_F(SkinsFile, ReadsEachSkinInOrderWithItsToneAndDefaults) {
     EXPECT_EQ(red.SkinTone, glm::vec4(0.99f, 0.85f, 0.72f, 1.0f));
     EXPECT_EQ(red.Headwear, Hat::Cap);
     EXPECT_EQ(red.Accessory, Extra::None);
-    EXPECT_EQ(red.ExtraColor, glm::vec4(0.0f)) << "no extra, no colour";
+    EXPECT_EQ(red.ExtraColor, glm::vec4(0.0f)) << "no extra, no color";
     EXPECT_FALSE(red.Mask);
     EXPECT_FLOAT_EQ(red.Width, 1.0f);
     EXPECT_FLOAT_EQ(red.Height, 1.0f);
@@ -129,11 +129,11 @@ INSTANTIATE_TEST_SUITE_P(
                            "SkinTone": "Olive", "Hat": "Cap", "HatColor": [1, 1, 1]}]})",
                         "skins.json: Skins[0].SkinTone: unknown skin tone \"Olive\""},
         BrokenSkinsCase{"ToneNotAColor", R"({"SkinTones": {"Light": 1}, "Skins": []})",
-                        "skins.json: SkinTones.Light: expected a colour"},
+                        "skins.json: SkinTones.Light: expected a color"},
         BrokenSkinsCase{"ChannelOutOfRange",
                         R"({"Skins": [{"Name": "CharacterRed", "Shirt": [1, 0, 2], "Trousers": [0, 0, 1],
                            "SkinTone": [1, 1, 1], "Hat": "Cap", "HatColor": [1, 1, 1]}]})",
-                        "skins.json: Skins[0].Shirt[2]: colour channels lie between 0 and 1"},
+                        "skins.json: Skins[0].Shirt[2]: color channels lie between 0 and 1"},
         BrokenSkinsCase{"ZeroWidth", SKIN(R"(, "Width": 0)"),
                         "skins.json: Skins[0].Width: must be more than 0 and at most 2, got 0"},
         BrokenSkinsCase{"HugeCadence", SKIN(R"(, "Cadence": 1e300)"),

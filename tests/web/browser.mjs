@@ -278,8 +278,8 @@ export class Browser {
     }
 }
 
-/// The number of different colours in an 8-bit RGB or RGBA PNG (as Chromium writes them).
-export function countColours(png) {
+/// The number of different colors in an 8-bit RGB or RGBA PNG (as Chromium writes them).
+export function countColors(png) {
     let at = 8;
     let width = 0, height = 0, type = 0;
     const idat = [];
@@ -291,7 +291,7 @@ export function countColours(png) {
             width = data.readUInt32BE(0);
             height = data.readUInt32BE(4);
             if (data[8] !== 8 || (data[9] !== 2 && data[9] !== 6) || data[12] !== 0) {
-                throw new Error('countColours: only 8-bit RGB(A), non-interlaced PNGs');
+                throw new Error('countColors: only 8-bit RGB(A), non-interlaced PNGs');
             }
             type = data[9];
         } else if (kind === 'IDAT') {
@@ -303,7 +303,7 @@ export function countColours(png) {
     const raw = inflateSync(Buffer.concat(idat));
     const stride = width * bpp;
     const line = Buffer.alloc(stride), previous = Buffer.alloc(stride);
-    const colours = new Set();
+    const colors = new Set();
     for (let y = 0; y < height; ++y) {
         const filter = raw[y * (stride + 1)];
         const src = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
@@ -319,8 +319,8 @@ export function countColours(png) {
             }
             line[i] = v & 255;
         }
-        for (let x = 0; x < width; ++x) colours.add((line[x * bpp] << 16) | (line[x * bpp + 1] << 8) | line[x * bpp + 2]);
+        for (let x = 0; x < width; ++x) colors.add((line[x * bpp] << 16) | (line[x * bpp + 1] << 8) | line[x * bpp + 2]);
         line.copy(previous);
     }
-    return colours.size;
+    return colors.size;
 }

@@ -7,7 +7,7 @@ import {mkdtempSync, readFileSync, rmSync, writeFileSync, mkdirSync} from 'node:
 import {tmpdir} from 'node:os';
 import {join, resolve} from 'node:path';
 
-import {Browser, countColours, serve, sleep} from './browser.mjs';
+import {Browser, countColors, serve, sleep} from './browser.mjs';
 
 const args = process.argv.slice(2);
 const option = (name, fallback) => {
@@ -133,8 +133,8 @@ test('the page loads and draws the menu, with no error in the console', async ()
         await sleep(500);
         const png = await browser.screenshot();
         writeFileSync(join(shots, 'menu.png'), png);
-        const colours = countColours(png);
-        expect(colours > 2000, `the menu screenshot has only ${colours} colours`);
+        const colors = countColors(png);
+        expect(colors > 2000, `the menu screenshot has only ${colors} colors`);
         const cover = await browser.eval("document.getElementById('cover').className");
         expect(/gone/.test(cover), `the loading cover is still shown (${cover})`);
         // The phone turned to landscape and back: the canvas follows the page and the game goes on.

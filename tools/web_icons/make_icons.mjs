@@ -1,5 +1,5 @@
 // Draws the web page's icons (app/web/icon-192.png and icon-512.png) from the game's own art: its
-// font, its sky and lane colours and its title's look, rendered by headless Chromium.
+// font, its sky and lane colors and its title's look, rendered by headless Chromium.
 //   node --experimental-websocket tools/web_icons/make_icons.mjs
 import {readFileSync, writeFileSync} from 'node:fs';
 import {dirname, join} from 'node:path';
