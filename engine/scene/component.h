@@ -1,14 +1,70 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
 
 #include "engine/core/object.h"
 
 namespace engine {
 
 class Behaviour;
+class Component;
 class GameObject;
 class Transform;
+
+namespace detail {
+
+/// For one target type: which kinds of component (their dynamic types) are one. A failing
+/// dynamic_cast walks the component's whole class chain comparing type names, and the scene and the
+/// UI ask every frame whether each component of an object is a RectTransform, a Clickable and so on;
+/// the answer never changes for a kind, so it is worked out once. Main thread only, as the scene.
+class KindMemo {
+public:
+    /// Whether components of dynamic type `kind` are a target; `isOne` answers the first time.
+    bool Is(const std::type_info& kind, const Component& sample, bool (*isOne)(const Component&)) {
+        const std::type_info* key = &kind;
+        if (!_slots.empty()) {
+            for (size_t i = Home(key);; i = (i + 1) & (_slots.size() - 1)) {
+                if (_slots[i].Kind == key) {
+                    return _slots[i].IsOne;
+                }
+                if (_slots[i].Kind == nullptr) {
+                    break;
+                }
+            }
+        }
+        return Learn(key, isOne(sample));
+    }
+
+private:
+    struct Slot {
+        const std::type_info* Kind = nullptr;
+        bool IsOne = false;
+    };
+    size_t Home(const std::type_info* key) const {
+        // Fibonacci hashing: the top bits of the product, which every bit of the address stirs.
+        return static_cast<size_t>((reinterpret_cast<std::uintptr_t>(key) * 0x9E3779B97F4A7C15ull) >> _shift);
+    }
+    bool Learn(const std::type_info* key, bool isOne);
+    void Place(Slot slot);
+
+    /// Open addressing, a power of two long, at most half full.
+    std::vector<Slot> _slots;
+    size_t _count = 0;
+    /// 64 minus log2 of the table's length.
+    int _shift = 64;
+};
+
+/// `component` as a T (a component type or an interface a component implements), or null: what
+/// dynamic_cast<T*> answers, remembered per kind of component.
+template <class T>
+T* ComponentAs(Component* component);
+
+}  // namespace detail
 
 /// A piece of a GameObject: the Transform, behaviours, colliders, renderers. Owned by its GameObject
 /// and destroyed with it; keep a Ref<T> to one you do not own.
@@ -66,5 +122,25 @@ public:
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
     }
 };
+
+template <class T>
+T* detail::ComponentAs(Component* component) {
+    if constexpr (std::is_base_of_v<T, Component>) {
+        return component;
+    } else {
+        static KindMemo memo;
+        const bool isOne = memo.Is(typeid(*component), *component,
+                                   [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; });
+        if (!isOne) {
+            return nullptr;
+        }
+        if constexpr (std::is_base_of_v<Component, T>) {
+            // Its dynamic type is a T, and a component's class chain has no virtual bases.
+            return static_cast<T*>(component);
+        } else {
+            return dynamic_cast<T*>(component);
+        }
+    }
+}
 
 }  // namespace engine

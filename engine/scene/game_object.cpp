@@ -1,11 +1,36 @@
 #include "engine/scene/game_object.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 
 #include "engine/scene/scene.h"
 
 namespace engine {
+
+bool detail::KindMemo::Learn(const std::type_info* key, bool isOne) {
+    if ((_count + 1) * 2 > _slots.size()) {
+        std::vector<Slot> old = std::move(_slots);
+        _slots.assign(old.empty() ? 16 : old.size() * 2, Slot{});
+        _shift = 64 - std::countr_zero(_slots.size());
+        for (const Slot& slot : old) {
+            if (slot.Kind != nullptr) {
+                Place(slot);
+            }
+        }
+    }
+    Place({key, isOne});
+    ++_count;
+    return isOne;
+}
+
+void detail::KindMemo::Place(Slot slot) {
+    size_t i = Home(slot.Kind);
+    while (_slots[i].Kind != nullptr) {
+        i = (i + 1) & (_slots.size() - 1);
+    }
+    _slots[i] = slot;
+}
 
 GameObject::GameObject(Key, std::string name) {
     Name = std::move(name);
