@@ -18,45 +18,29 @@ class Transform;
 
 namespace detail {
 
-/// For one target type: which kinds of component (their dynamic types) are one. A failing
-/// dynamic_cast walks the component's whole class chain comparing type names, and the scene and the
-/// UI ask every frame whether each component of an object is a RectTransform, a Clickable and so on;
-/// the answer never changes for a kind, so it is worked out once. Main thread only, as the scene.
+/// A small number for each dynamic type of component (from 1, in the order first asked), so that what
+/// is known about a kind can sit in a plain array.
+uint32_t KindNumber(const std::type_info& kind);
+
+/// For one target type: which kinds of component are one. A failing dynamic_cast walks the
+/// component's whole class chain comparing type names, and the scene and the UI ask every frame whether
+/// each component of an object is a RectTransform, a Clickable and so on; the answer never changes for
+/// a kind, so it is worked out once. Main thread only, as the scene.
 class KindMemo {
 public:
-    /// Whether components of dynamic type `kind` are a target; `isOne` answers the first time.
-    bool Is(const std::type_info& kind, const Component& sample, bool (*isOne)(const Component&)) {
-        const std::type_info* key = &kind;
-        if (!_slots.empty()) {
-            for (size_t i = Home(key);; i = (i + 1) & (_slots.size() - 1)) {
-                if (_slots[i].Kind == key) {
-                    return _slots[i].IsOne;
-                }
-                if (_slots[i].Kind == nullptr) {
-                    break;
-                }
-            }
+    /// Whether components of kind `kind` are a target; `isOne` answers for `sample` the first time.
+    bool Is(uint32_t kind, const Component& sample, bool (*isOne)(const Component&)) {
+        if (kind < _answers.size() && _answers[kind] != Unknown) {
+            return _answers[kind] == Yes;
         }
-        return Learn(key, isOne(sample));
+        return Learn(kind, isOne(sample));
     }
 
 private:
-    struct Slot {
-        const std::type_info* Kind = nullptr;
-        bool IsOne = false;
-    };
-    size_t Home(const std::type_info* key) const {
-        // Fibonacci hashing: the top bits of the product, which every bit of the address stirs.
-        return static_cast<size_t>((reinterpret_cast<std::uintptr_t>(key) * 0x9E3779B97F4A7C15ull) >> _shift);
-    }
-    bool Learn(const std::type_info* key, bool isOne);
-    void Place(Slot slot);
+    enum Answer : uint8_t { Unknown, No, Yes };
+    bool Learn(uint32_t kind, bool isOne);
 
-    /// Open addressing, a power of two long, at most half full.
-    std::vector<Slot> _slots;
-    size_t _count = 0;
-    /// 64 minus log2 of the table's length.
-    int _shift = 64;
+    std::vector<Answer> _answers;
 };
 
 /// `component` as a T (a component type or an interface a component implements), or null: what
@@ -107,8 +91,20 @@ private:
     friend class SceneManager;
     friend class Behaviour;
 
+    template <class T>
+    friend T* detail::ComponentAs(Component* component);
+
+    /// This component's kind number (see detail::KindNumber), looked up the first time it is asked.
+    uint32_t Kind() const {
+        if (_kind == 0) {
+            _kind = detail::KindNumber(typeid(*this));
+        }
+        return _kind;
+    }
+
     GameObject* _gameObject = nullptr;
     bool _pendingDestroy = false;
+    mutable uint32_t _kind = 0;
 };
 
 /// Opts a component into copying: `class Label : public Cloneable<Label, Behaviour> { ... };`.
@@ -129,7 +125,7 @@ T* detail::ComponentAs(Component* component) {
         return component;
     } else {
         static KindMemo memo;
-        const bool isOne = memo.Is(typeid(*component), *component,
+        const bool isOne = memo.Is(component->Kind(), *component,
                                    [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; });
         if (!isOne) {
             return nullptr;

@@ -1,35 +1,26 @@
 #include "engine/scene/game_object.h"
 
 #include <algorithm>
-#include <bit>
 #include <cassert>
+#include <typeindex>
+#include <unordered_map>
 
 #include "engine/scene/scene.h"
 
 namespace engine {
 
-bool detail::KindMemo::Learn(const std::type_info* key, bool isOne) {
-    if ((_count + 1) * 2 > _slots.size()) {
-        std::vector<Slot> old = std::move(_slots);
-        _slots.assign(old.empty() ? 16 : old.size() * 2, Slot{});
-        _shift = 64 - std::countr_zero(_slots.size());
-        for (const Slot& slot : old) {
-            if (slot.Kind != nullptr) {
-                Place(slot);
-            }
-        }
-    }
-    Place({key, isOne});
-    ++_count;
-    return isOne;
+uint32_t detail::KindNumber(const std::type_info& kind) {
+    static std::unordered_map<std::type_index, uint32_t> numbers;
+    return numbers.try_emplace(std::type_index(kind), static_cast<uint32_t>(numbers.size() + 1))
+        .first->second;
 }
 
-void detail::KindMemo::Place(Slot slot) {
-    size_t i = Home(slot.Kind);
-    while (_slots[i].Kind != nullptr) {
-        i = (i + 1) & (_slots.size() - 1);
+bool detail::KindMemo::Learn(uint32_t kind, bool isOne) {
+    if (kind >= _answers.size()) {
+        _answers.resize(kind + 1, Unknown);
     }
-    _slots[i] = slot;
+    _answers[kind] = isOne ? Yes : No;
+    return isOne;
 }
 
 GameObject::GameObject(Key, std::string name) {
