@@ -43,6 +43,13 @@ private:
     std::vector<Answer> _answers;
 };
 
+/// The memo for target type T. A class member rather than a function's static, so that the every-frame
+/// path carries no first-use guard.
+template <class T>
+struct KindsOf {
+    static inline KindMemo Memo;
+};
+
 /// `component` as a T (a component type or an interface a component implements), or null: what
 /// dynamic_cast<T*> answers, remembered per kind of component.
 template <class T>
@@ -124,9 +131,9 @@ T* detail::ComponentAs(Component* component) {
     if constexpr (std::is_base_of_v<T, Component>) {
         return component;
     } else {
-        static KindMemo memo;
-        const bool isOne = memo.Is(component->Kind(), *component,
-                                   [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; });
+        const bool isOne = KindsOf<T>::Memo.Is(component->Kind(), *component, [](const Component& c) {
+            return dynamic_cast<const T*>(&c) != nullptr;
+        });
         if (!isOne) {
             return nullptr;
         }
