@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <utility>
 
 #include "engine/core/registry.h"
@@ -111,13 +112,32 @@ struct Contact {
     }
 };
 
+/// A pair found overlapping in this step, before anything is told.
+struct Found {
+    uint64_t FirstId = 0;
+    uint64_t SecondId = 0;
+    Collider* First = nullptr;
+    Collider* Second = nullptr;
+
+    bool operator<(const Found& o) const {
+        return FirstId != o.FirstId ? FirstId < o.FirstId : SecondId < o.SecondId;
+    }
+    Contact Held() const { return {FirstId, SecondId, Ref<Collider>(First), Ref<Collider>(Second)}; }
+};
+
 struct State {
     /// Sorted; the pairs that overlapped at the last step.
     std::vector<Contact> contacts;
     /// Scratch, kept to save allocations.
     std::vector<const Shape*> shapes;
-    std::vector<Contact> found;
+    std::vector<Found> found;
 };
+
+bool SamePairs(const std::vector<Found>& found, const std::vector<Contact>& contacts) {
+    return std::equal(
+        found.begin(), found.end(), contacts.begin(), contacts.end(),
+        [](const Found& f, const Contact& c) { return f.FirstId == c.FirstId && f.SecondId == c.SecondId; });
+}
 
 State& S() {
     static State state;
@@ -147,16 +167,18 @@ void Collider::OnDetaching() {
 }
 
 const WorldVolume& Collider::Volume() const {
-    const glm::mat4 m = GetTransform().LocalToWorldMatrix();
+    const Transform& transform = GetTransform();
+    const uint64_t version = transform.WorldVersion();
     const glm::vec3 figures = Figures();
-    if (!_placed.Valid || _placed.Volume.Source != this || _placed.Matrix != m || _placed.Center != Center ||
-        _placed.Figures != figures) {
+    if (!_placed.Valid || _placed.Volume.Source != this || _placed.Version != version ||
+        _placed.Center != Center || _placed.Figures != figures) {
+        const glm::mat4 m = transform.LocalToWorldMatrix();
         WorldVolume& v = _placed.Volume;
         v = WorldVolume{};
         v.Source = this;
         v.Center = glm::vec3(m * glm::vec4(Center, 1.0f));
         Place(m, v);
-        _placed.Matrix = m;
+        _placed.Version = version;
         _placed.Center = Center;
         _placed.Figures = figures;
         _placed.Valid = true;
@@ -262,20 +284,29 @@ void Physics::Step() {
             if (cb->InstanceId() < ca->InstanceId()) {
                 std::swap(ca, cb);
             }
-            s.found.push_back({ca->InstanceId(), cb->InstanceId(), Ref<Collider>(ca), Ref<Collider>(cb)});
+            s.found.push_back({ca->InstanceId(), cb->InstanceId(), ca, cb});
         }
     }
     std::sort(s.found.begin(), s.found.end());
+    // Most steps find the very pairs of the last one: nothing enters or leaves, nobody is told, and
+    // every pair still takes part (only colliders that take part were looked at).
+    if (SamePairs(s.found, s.contacts)) {
+        return;
+    }
 
     std::vector<Contact> previous = std::move(s.contacts);
     s.contacts.clear();
+    std::vector<Contact> current;
+    current.reserve(s.found.size());
+    for (const Found& f : s.found) {
+        current.push_back(f.Held());
+    }
     std::vector<Contact> entered;
     std::vector<Contact> left;
-    std::set_difference(s.found.begin(), s.found.end(), previous.begin(), previous.end(),
+    std::set_difference(current.begin(), current.end(), previous.begin(), previous.end(),
                         std::back_inserter(entered));
-    std::set_difference(previous.begin(), previous.end(), s.found.begin(), s.found.end(),
+    std::set_difference(previous.begin(), previous.end(), current.begin(), current.end(),
                         std::back_inserter(left));
-    std::vector<Contact> current = s.found;
 
     auto dispatch = [](const Contact& c, bool enter) {
         if (BothTakePart(c) && c.First->IsTrigger) {

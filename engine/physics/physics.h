@@ -21,6 +21,7 @@
 //   so runs repeat exactly. A callback may switch objects off or destroy them; pairs whose collider
 //   stopped taking part are skipped from then on.
 
+#include <cstdint>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -74,7 +75,8 @@ protected:
 
 private:
     struct PlacedVolume {
-        glm::mat4 Matrix{0.0f};
+        /// The transform's WorldVersion the volume was placed for.
+        uint64_t Version = 0;
         glm::vec3 Center{0.0f};
         glm::vec3 Figures{0.0f};
         bool Valid = false;

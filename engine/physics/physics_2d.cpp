@@ -45,13 +45,21 @@ bool Collider2D::OverlapPoint(glm::vec2 point) const {
 }
 
 Bounds Collider2D::WorldBounds() const {
-    const glm::mat4 toWorld = GetTransform().LocalToWorldMatrix();
+    const Transform& transform = GetTransform();
+    const uint64_t version = transform.WorldVersion();
+    const glm::vec2 figures = Figures();
+    if (_placed.Source == this && _placed.Version == version && _placed.Offset == Offset &&
+        _placed.Figures == figures) {
+        return _placed.Box;
+    }
+    const glm::mat4 toWorld = transform.LocalToWorldMatrix();
     const glm::vec3 center(toWorld * glm::vec4(Offset, 0.0f, 1.0f));
     glm::vec3 half;
     for (int axis = 0; axis < 3; ++axis) {
         half[axis] = WorldHalfExtent(toWorld, axis);
     }
-    return {center - half, center + half};
+    _placed = {this, version, Offset, figures, {center - half, center + half}};
+    return _placed.Box;
 }
 
 const std::vector<Collider2D*>& Collider2D::All() {

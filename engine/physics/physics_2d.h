@@ -35,7 +35,8 @@ public:
     bool TakesPart() const;
     /// True when the shape covers world point (x, y), looking along Z; ignores TakesPart.
     bool OverlapPoint(glm::vec2 point) const;
-    /// The world-space box around the shape; its centre is the shape's centre in the world.
+    /// The world-space box around the shape; its centre is the shape's centre in the world. Worked out
+    /// again only when the object moved or the shape changed since the last ask.
     Bounds WorldBounds() const;
 
     /// Every live 2D collider, in the order they were added.
@@ -49,6 +50,8 @@ protected:
     /// Half the extent of the world box along world axis `axis` (0 x, 1 y, 2 z), given the object's
     /// local-to-world matrix.
     virtual float WorldHalfExtent(const glm::mat4& toWorld, int axis) const = 0;
+    /// The shape's own figures (size, radius), to tell when they change.
+    virtual glm::vec2 Figures() const = 0;
 
     void OnAttached() override;
     void OnDetaching() override;
@@ -56,6 +59,15 @@ protected:
 
 private:
     uint64_t _enableOrder = 0;
+    /// The last WorldBounds and what it was worked out from.
+    struct PlacedBounds {
+        const Collider2D* Source = nullptr;
+        uint64_t Version = 0;
+        glm::vec2 Offset{0.0f};
+        glm::vec2 Figures{0.0f};
+        Bounds Box;
+    };
+    mutable PlacedBounds _placed;
 };
 
 /// A rectangle of `Size` around Offset.
@@ -66,6 +78,7 @@ public:
 protected:
     bool ContainsLocal(glm::vec2 local) const override;
     float WorldHalfExtent(const glm::mat4& toWorld, int axis) const override;
+    glm::vec2 Figures() const override { return Size; }
 };
 
 /// A circle of `Radius` around Offset (an ellipse in the world under a non-uniform scale).
@@ -76,6 +89,7 @@ public:
 protected:
     bool ContainsLocal(glm::vec2 local) const override;
     float WorldHalfExtent(const glm::mat4& toWorld, int axis) const override;
+    glm::vec2 Figures() const override { return glm::vec2(Radius, 0.0f); }
 };
 
 /// Point queries over the 2D colliders; a static facility of the main thread.

@@ -1,14 +1,61 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
 
 #include "engine/core/object.h"
 
 namespace engine {
 
 class Behaviour;
+class Component;
 class GameObject;
 class Transform;
+
+namespace detail {
+
+/// A small number for each dynamic type of component (from 1, in the order first asked), so that what
+/// is known about a kind can sit in a plain array.
+uint32_t KindNumber(const std::type_info& kind);
+
+/// For one target type: which kinds of component are one. A failing dynamic_cast walks the
+/// component's whole class chain comparing type names, and the scene and the UI ask every frame whether
+/// each component of an object is a RectTransform, a Clickable and so on; the answer never changes for
+/// a kind, so it is worked out once. Main thread only, as the scene.
+class KindMemo {
+public:
+    /// Whether components of kind `kind` are a target; `isOne` answers for `sample` the first time.
+    bool Is(uint32_t kind, const Component& sample, bool (*isOne)(const Component&)) {
+        if (kind < _answers.size() && _answers[kind] != Unknown) {
+            return _answers[kind] == Yes;
+        }
+        return Learn(kind, isOne(sample));
+    }
+
+private:
+    enum Answer : uint8_t { Unknown, No, Yes };
+    bool Learn(uint32_t kind, bool isOne);
+
+    std::vector<Answer> _answers;
+};
+
+/// The memo for target type T. A class member rather than a function's static, so that the every-frame
+/// path carries no first-use guard.
+template <class T>
+struct KindsOf {
+    static inline KindMemo Memo;
+};
+
+/// `component` as a T (a component type or an interface a component implements), or null: what
+/// dynamic_cast<T*> answers, remembered per kind of component.
+template <class T>
+T* ComponentAs(Component* component);
+
+}  // namespace detail
 
 /// A piece of a GameObject: the Transform, behaviours, colliders, renderers. Owned by its GameObject
 /// and destroyed with it; keep a Ref<T> to one you do not own.
@@ -51,8 +98,20 @@ private:
     friend class SceneManager;
     friend class Behaviour;
 
+    template <class T>
+    friend T* detail::ComponentAs(Component* component);
+
+    /// This component's kind number (see detail::KindNumber), looked up the first time it is asked.
+    uint32_t Kind() const {
+        if (_kind == 0) {
+            _kind = detail::KindNumber(typeid(*this));
+        }
+        return _kind;
+    }
+
     GameObject* _gameObject = nullptr;
     bool _pendingDestroy = false;
+    mutable uint32_t _kind = 0;
 };
 
 /// Opts a component into copying: `class Label : public Cloneable<Label, Behaviour> { ... };`.
@@ -66,5 +125,25 @@ public:
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
     }
 };
+
+template <class T>
+T* detail::ComponentAs(Component* component) {
+    if constexpr (std::is_base_of_v<T, Component>) {
+        return component;
+    } else {
+        const bool isOne = KindsOf<T>::Memo.Is(component->Kind(), *component, [](const Component& c) {
+            return dynamic_cast<const T*>(&c) != nullptr;
+        });
+        if (!isOne) {
+            return nullptr;
+        }
+        if constexpr (std::is_base_of_v<Component, T>) {
+            // Its dynamic type is a T, and a component's class chain has no virtual bases.
+            return static_cast<T*>(component);
+        } else {
+            return dynamic_cast<T*>(component);
+        }
+    }
+}
 
 }  // namespace engine

@@ -2,10 +2,26 @@
 
 #include <algorithm>
 #include <cassert>
+#include <typeindex>
+#include <unordered_map>
 
 #include "engine/scene/scene.h"
 
 namespace engine {
+
+uint32_t detail::KindNumber(const std::type_info& kind) {
+    static std::unordered_map<std::type_index, uint32_t> numbers;
+    return numbers.try_emplace(std::type_index(kind), static_cast<uint32_t>(numbers.size() + 1))
+        .first->second;
+}
+
+bool detail::KindMemo::Learn(uint32_t kind, bool isOne) {
+    if (kind >= _answers.size()) {
+        _answers.resize(kind + 1, Unknown);
+    }
+    _answers[kind] = isOne ? Yes : No;
+    return isOne;
+}
 
 GameObject::GameObject(Key, std::string name) {
     Name = std::move(name);

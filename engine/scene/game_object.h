@@ -77,7 +77,7 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : _components) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr) {
+            if (auto* t = detail::ComponentAs<T>(c.get()); t != nullptr) {
                 return t;
             }
         }
@@ -87,7 +87,7 @@ public:
     std::vector<T*> GetComponents() const {
         std::vector<T*> found;
         for (auto& c : _components) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr) {
+            if (auto* t = detail::ComponentAs<T>(c.get()); t != nullptr) {
                 found.push_back(t);
             }
         }
@@ -144,7 +144,7 @@ private:
             return;
         }
         for (auto& c : _components) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr) {
+            if (auto* t = detail::ComponentAs<T>(c.get()); t != nullptr) {
                 found.push_back(t);
             }
         }

@@ -40,6 +40,12 @@ public:
 
     glm::mat4 LocalMatrix() const;
     glm::mat4 LocalToWorldMatrix() const;
+    /// Changes whenever the world matrix does, and is never the same for two transforms: what a cache
+    /// of something placed by this transform keeps to tell that it moved (0 is never returned).
+    uint64_t WorldVersion() const {
+        World();
+        return _world.Version;
+    }
     glm::mat4 WorldToLocalMatrix() const;
     /// Local point -> world point, and back.
     glm::vec3 TransformPoint(const glm::vec3& point) const;

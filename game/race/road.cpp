@@ -101,9 +101,10 @@ constexpr float UvTolerance = 0.002f;
 // the renderer can leave out when they are behind the camera.
 constexpr size_t MaxSectionsSkipped = 32;
 
-bool Near(glm::vec3 a, glm::vec3 b, float tolerance) {
-    const glm::vec3 d = glm::abs(a - b);
-    return std::max({d.x, d.y, d.z}) <= tolerance;
+// Called for every vertex of every section a straight run might span: kept small enough to inline.
+inline bool Near(glm::vec3 a, glm::vec3 b, float tolerance) {
+    return std::abs(a.x - b.x) <= tolerance && std::abs(a.y - b.y) <= tolerance &&
+           std::abs(a.z - b.z) <= tolerance;
 }
 
 // Whether every section strictly between first and last is drawn, to within the tolerance, by quads

@@ -125,6 +125,30 @@ TEST_F(PointQuery, CopiesOfLiveObjectsBringTheirCollidersAlong) {
     EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), copied) << "the copy was switched on last";
 }
 
+TEST_F(PointQuery, BoundsFollowTheObjectItsParentsAndTheShapeFromOneAskToTheNext) {
+    auto& parent = GameObject::Create("keyboard");
+    BoxCollider2D& key = Tile("key", {1, 0, 0});
+    key.GetTransform().SetParent(&parent.GetTransform(), false);
+    auto centreAndSize = [&] {
+        const Bounds b = key.WorldBounds();
+        return std::pair{glm::vec2(b.Center()), glm::vec2(b.Max - b.Min)};
+    };
+    using Seen = std::pair<glm::vec2, glm::vec2>;
+    EXPECT_EQ(centreAndSize(), (Seen{{1, 0}, {1, 1}}));
+    EXPECT_EQ(centreAndSize(), (Seen{{1, 0}, {1, 1}})) << "asked again, unmoved";
+    parent.GetTransform().LocalPosition = {0, 5, 0};
+    EXPECT_EQ(centreAndSize(), (Seen{{1, 5}, {1, 1}})) << "the parent moved";
+    key.GetTransform().LocalScale = {2, 1, 1};
+    EXPECT_EQ(centreAndSize(), (Seen{{1, 5}, {2, 1}})) << "the key itself was scaled";
+    key.Size = {1, 3};
+    EXPECT_EQ(centreAndSize(), (Seen{{1, 5}, {2, 3}})) << "the shape grew";
+    key.Offset = {0.5f, 0};
+    EXPECT_EQ(centreAndSize(), (Seen{{2, 5}, {2, 3}})) << "the shape moved on its object";
+    GameObject& copy = Instantiate(key.GetGameObject(), {-4, 0, 0}, glm::quat(1, 0, 0, 0));
+    const Bounds copied = copy.GetComponent<BoxCollider2D>()->WorldBounds();
+    EXPECT_EQ(glm::vec2(copied.Center()), glm::vec2(-3, 0)) << "a copy has bounds of its own";
+}
+
 TEST_F(PointQuery, FlatOrEdgeOnShapesCoverNothing) {
     BoxCollider2D& squashed = Tile("squashed", {0, 0, 0});
     squashed.GetTransform().LocalScale = {1, 0, 1};
