@@ -42,22 +42,26 @@ const glm::vec4 WordColor{1.0f, 1.0f, 1.0f, 1.0f};
 const glm::vec4 WordOutlineColor{0.20f, 0.18f, 0.32f, 1.0f};
 const glm::vec4 EnterColor{0.25f, 0.74f, 0.38f, 1.0f};
 
-// Letter circle: ring centre below the middle of the view, tile discs about a tenth of the view's
-// height across (well over 48 density-independent pixels on any phone).
-constexpr float RingCenterY = -2.05f;
-constexpr float RingRadius = 1.55f;
-constexpr float TileDiameter = 1.05f;
-constexpr float RingPanelRadius = 2.3f;
-// The clear middle of the ring's panel, inside the tiles (whose inner edges are at 1.025).
-constexpr float RingHoleRadius = 0.85f;
-constexpr float WordLabelY = 0.75f;
+// Letter circle: in the lower part of the view, its top under the runner's feet (the race camera
+// shows the runner just below the middle of the view), tile discs nearly a tenth of the view's height
+// across (well over 48 density-independent pixels on any phone).
+constexpr float RingCenterY = -2.42f;
+constexpr float RingRadius = 1.3f;
+constexpr float TileDiameter = 0.95f;
+constexpr float RingPanelRadius = 1.92f;
+// The clear middle of the ring's panel, inside the tiles (whose inner edges are at 0.825).
+constexpr float RingHoleRadius = 0.7f;
+// The word being made stands over the runner's name tag, clear of it.
+constexpr float WordLabelY = 2.7f;
+// Where the help hand's icon sits from the point of the path it has reached (a tile's centre).
+constexpr glm::vec3 HelpHandOffset{0.45f, -0.85f, 0.0f};
 
 // Keyboard: slots 0.85 wide, so six tiles (5.1) fit the narrowest portrait view.
 constexpr glm::vec2 KeyboardTileSize{0.85f, 0.95f};
 constexpr float TileGap = 0.08f;
-constexpr float WordRowY = -1.45f;
-constexpr float HomeRowY = -2.85f;
-constexpr float EnterY = -3.75f;
+constexpr float WordRowY = -1.6f;
+constexpr float HomeRowY = -2.78f;
+constexpr float EnterY = -3.7f;
 constexpr glm::vec2 EnterSize{2.4f, 0.8f};
 
 // Sorting orders of the input layer's blended draws, back to front.
@@ -195,8 +199,9 @@ void BuildInputCircle(engine::GameObject& root) {
     auto& walker = pointer.AddComponent<game::MoveToLineRenderer>();
     walker.Speed = 2.5f;
     walker.LineRenderer = &helpLine;
-    // The hand's fingertip, at the top left of the icon, rests on the path.
-    engine::GameObject& hand = Child(pointer, "Hand", {0.3f, -0.35f, 0.0f});
+    // The hand points from below right: its fingertip, near the top of the icon, rests at the lower
+    // right edge of the tile it points at, so the hand never hides the letter.
+    engine::GameObject& hand = Child(pointer, "Hand", HelpHandOffset);
     auto& handSprite = hand.AddComponent<engine::SpriteRenderer>();
     handSprite.Sprite = engine::IconSheet::Default().Get("hand");
     handSprite.Size = glm::vec2(0.85f);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/render/display.h"
 #include "engine/scene/behaviour.h"
 #include "engine/ui/widgets.h"
 
@@ -64,8 +65,28 @@ private:
     glm::vec2 _tallRing{0.0f};
 };
 
+/// Keeps a screen inside the part of the window the device leaves free (engine::Display::SafeArea: a
+/// notch, rounded corners): stretches its object over its parent, inset by the safe-area insets, so
+/// everything hung from the screen's edges stays clear of them. With Bleed it does the reverse and
+/// reaches out past its parent by the insets: a dim backdrop under a fitted screen still covers the
+/// whole window.
+class SafeAreaFit : public engine::Behaviour {
+public:
+    bool Bleed = false;
+
+    /// Applies the current insets now (also done every frame).
+    void Fit();
+
+protected:
+    void Update() override { Fit(); }
+};
+
+/// The safe-area insets in canvas units (the window's shorter side measures 1080).
+engine::SafeAreaInsets SafeAreaInCanvasUnits();
+
 /// Keeps a centred panel, with its ribbon standing out above it, inside the part of the window the
-/// banner leaves: shrinks it (never grows it) and centres it there. For short windows (landscape).
+/// banner and the safe area leave: shrinks it (never grows it) and centres it there. For short windows
+/// (landscape).
 class FitPanel : public engine::Behaviour {
 public:
     /// How far the ribbon reaches above the panel's top edge, in canvas units.

@@ -40,8 +40,8 @@ void ShakeSideways(engine::Transform& target, float amplitude);
 glm::vec3 PointerOnPlane(const engine::Camera& camera, glm::vec3 planePoint);
 
 /// Moves an input method's own camera (its local y) so that what it draws clears the banner's panel of
-/// `ui` when that shows and is taller than the room the layout leaves under the tiles (a landscape
-/// window); back to 0 otherwise.
+/// `ui` when that shows, and the safe area's bottom inset, when taller than the room the layout leaves
+/// under the tiles (a landscape window); back to 0 otherwise.
 void KeepAboveBanner(const UI* ui, engine::Camera& camera);
 
 /// Appends `camera` to the race camera's overlay stack (GameData.Camera's Data) and takes InputLayer
