@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/physics/physics_2d.h"
 #include "engine/render/camera.h"
@@ -51,10 +52,13 @@ constexpr float TileDiameter = 0.95f;
 constexpr float RingPanelRadius = 1.92f;
 // The clear middle of the ring's panel, inside the tiles (whose inner edges are at 0.825).
 constexpr float RingHoleRadius = 0.7f;
-// The word being made stands over the runner's name tag, clear of it.
-constexpr float WordLabelY = 2.7f;
-// Where the help hand's icon sits from the point of the path it has reached (a tile's centre).
-constexpr glm::vec3 HelpHandOffset{0.45f, -0.85f, 0.0f};
+// The word being made: in the race over the runner's name tag, clear of it; at a door (the tag is
+// hidden there) between the runner and the door's word slots, clear of the door's picture.
+constexpr game::WordLabelPlaces WordLabelY{2.7f, 1.3f};
+// Where the help hand's icon sits from the point of the path it has reached (a tile's centre): turned
+// to point left, it lies to the right of the tile with its fingertip on the tile's edge, so it neither
+// hides the letter nor drops under the banner at the bottom tile.
+constexpr glm::vec3 HelpHandOffset{0.8f, 0.08f, 0.0f};
 
 // Keyboard: slots 0.85 wide, so six tiles (5.1) fit the narrowest portrait view.
 constexpr glm::vec2 KeyboardTileSize{0.85f, 0.95f};
@@ -187,7 +191,8 @@ void BuildInputCircle(engine::GameObject& root) {
     circle.LineRenderer = &swipe;
 
     circle.Root = &Child(root, "Root", center).GetTransform();
-    circle.CurrentWordLabel = &WordLabel(root, {0.0f, WordLabelY, 0.0f});
+    circle.CurrentWordLabel = &WordLabel(root, {0.0f, WordLabelY.Race, 0.0f});
+    circle.WordLabelY = WordLabelY;
 
     engine::GameObject& help = Child(root, "HelpLine", glm::vec3(0.0f), false);
     auto& helpLine = help.AddComponent<engine::LineRenderer>();
@@ -199,9 +204,8 @@ void BuildInputCircle(engine::GameObject& root) {
     auto& walker = pointer.AddComponent<game::MoveToLineRenderer>();
     walker.Speed = 2.5f;
     walker.LineRenderer = &helpLine;
-    // The hand points from below right: its fingertip, near the top of the icon, rests at the lower
-    // right edge of the tile it points at, so the hand never hides the letter.
     engine::GameObject& hand = Child(pointer, "Hand", HelpHandOffset);
+    hand.GetTransform().LocalRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0.0f, 0.0f, 1.0f));
     auto& handSprite = hand.AddComponent<engine::SpriteRenderer>();
     handSprite.Sprite = engine::IconSheet::Default().Get("hand");
     handSprite.Size = glm::vec2(0.85f);
@@ -262,7 +266,8 @@ void BuildInputKeyboard(engine::GameObject& root) {
     checkSprite.SortingOrder = TileLetter;
     keyboard.EnterButton = &enterCollider;
 
-    keyboard.CurrentWordLabel = &WordLabel(root, {0.0f, WordLabelY, 0.0f});
+    keyboard.CurrentWordLabel = &WordLabel(root, {0.0f, WordLabelY.Race, 0.0f});
+    keyboard.WordLabelY = WordLabelY;
     game::Helper::SetLayerRecursively(root, game::InputLayer);
 }
 

@@ -349,6 +349,13 @@ game::GameScreen& BuildGame(GameObject& root) {
     GameObject& hint =
         Placed(screen, "TutorialText", vec2(0.5f, 0.0f), vec2(960.0f, 180.0f), vec2(0.0f, 270.0f));
     hint.SetActive(false);
+    // A wide window has room beside the road: the plate goes to the top right, clear of the doors and
+    // of the runner's name tag in the middle.
+    auto& wide = hint.AddComponent<game::WidePlacement>();
+    wide.WideAnchor = vec2(1.0f, 0.0f);
+    wide.WidePivot = vec2(1.0f, 0.0f);
+    wide.WidePosition = vec2(-40.0f, 40.0f);
+    wide.WideSize = vec2(720.0f, 250.0f);
     Fill(hint, vec4(0.08f, 0.12f, 0.3f, 0.55f), 60.0f, false, false);
     auto& hintLabel = hint.AddComponent<engine::Label>();
     hintLabel.FontSize = 56.0f;

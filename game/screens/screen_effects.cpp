@@ -82,6 +82,26 @@ void FitPanel::Update() {
     rect->AnchoredPosition.y = -0.5f * banner + 0.5f * ExtraTop * scale;
 }
 
+void WidePlacement::Update() {
+    auto* rect = GetComponent<engine::RectTransform>();
+    if (rect == nullptr) {
+        return;
+    }
+    if (!_tallKnown) {
+        _tallAnchor = rect->AnchorMin;
+        _tallPivot = rect->Pivot;
+        _tallPosition = rect->AnchoredPosition;
+        _tallSize = rect->SizeDelta;
+        _tallKnown = true;
+    }
+    const glm::ivec2 window = engine::Display::Size();
+    if (window.x > window.y) {
+        rect->Place(WideAnchor, WideSize, WidePosition, WidePivot);
+    } else {
+        rect->Place(_tallAnchor, _tallSize, _tallPosition, _tallPivot);
+    }
+}
+
 void TapInvite::OnEnable() {
     _time = 0.0f;
 }

@@ -65,6 +65,26 @@ private:
     glm::vec2 _tallRing{0.0f};
 };
 
+/// Places its object one way in a tall window and another in a wide one (landscape): the rectangle's
+/// tall placement is what it was built with; the wide one is given here.
+class WidePlacement : public engine::Behaviour {
+public:
+    glm::vec2 WideAnchor{0.5f};
+    glm::vec2 WidePivot{0.5f};
+    glm::vec2 WidePosition{0.0f};
+    glm::vec2 WideSize{100.0f};
+
+protected:
+    void Update() override;
+
+private:
+    bool _tallKnown = false;
+    glm::vec2 _tallAnchor{0.5f};
+    glm::vec2 _tallPivot{0.5f};
+    glm::vec2 _tallPosition{0.0f};
+    glm::vec2 _tallSize{100.0f};
+};
+
 /// Keeps a screen inside the part of the window the device leaves free (engine::Display::SafeArea: a
 /// notch, rounded corners): stretches its object over its parent, inset by the safe-area insets, so
 /// everything hung from the screen's edges stays clear of them. With Bleed it does the reverse and

@@ -108,4 +108,10 @@ void PlayWordAnimation(const engine::TextMesh& label, const std::string& word, g
         });
 }
 
+void WordLabelPlaces::Apply(engine::TextMesh* label, bool atDoor) const {
+    if (label != nullptr) {
+        label->GetTransform().LocalPosition.y = atDoor ? Door : Race;
+    }
+}
+
 }  // namespace game

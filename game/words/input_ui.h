@@ -53,4 +53,15 @@ void JoinRaceCamera(GameData& gameData, engine::Camera* camera);
 /// over 0.3 s; the copy is destroyed when that is done.
 void PlayWordAnimation(const engine::TextMesh& label, const std::string& word, glm::vec4 color);
 
+/// Where an input method's word-being-made label stands, as its local y in the input method's view:
+/// in the race, over the runner's name tag; at a door, where the tag is hidden, lower down, between
+/// the runner and the door's word slots, clear of the door's picture.
+struct WordLabelPlaces {
+    float Race = 0.0f;
+    float Door = 0.0f;
+
+    /// Moves `label` to the place for a door (`atDoor`) or for the race.
+    void Apply(engine::TextMesh* label, bool atDoor) const;
+};
+
 }  // namespace game
