@@ -355,7 +355,7 @@ game::GameScreen& BuildGame(GameObject& root) {
     wide.WideAnchor = vec2(1.0f, 0.0f);
     wide.WidePivot = vec2(1.0f, 0.0f);
     wide.WidePosition = vec2(-40.0f, 40.0f);
-    wide.WideSize = vec2(720.0f, 250.0f);
+    wide.WideSize = vec2(820.0f, 250.0f);
     Fill(hint, vec4(0.08f, 0.12f, 0.3f, 0.55f), 60.0f, false, false);
     auto& hintLabel = hint.AddComponent<engine::Label>();
     hintLabel.FontSize = 56.0f;
