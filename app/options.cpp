@@ -42,6 +42,33 @@ std::optional<std::pair<int, int>> WindowSize(std::string_view text) {
 
 }  // namespace
 
+std::optional<engine::SafeAreaInsets> ParseSafeArea(std::string_view text) {
+    float values[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        const size_t comma = text.find(',');
+        if ((i < 3) != (comma != std::string_view::npos)) {
+            return std::nullopt;
+        }
+        const std::string_view digits = text.substr(0, comma);
+        if (digits.empty() || digits.size() > 4) {
+            return std::nullopt;
+        }
+        int value = 0;
+        for (char c : digits) {
+            if (c < '0' || c > '9') {
+                return std::nullopt;
+            }
+            value = value * 10 + (c - '0');
+        }
+        if (value > 4096) {
+            return std::nullopt;
+        }
+        values[i] = static_cast<float>(value);
+        text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
+    }
+    return engine::SafeAreaInsets{values[0], values[1], values[2], values[3]};
+}
+
 std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     Options options;
     CLI::App cli{"Spelldash: race the bots by making words"};
@@ -61,6 +88,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
         ->check(CLI::PositiveNumber);
     cli.add_flag("--demo", options.Demo, "Show the renderer's test scene instead of the game");
     cli.add_flag("--dev", options.Dev, "Development run: show the developer aids (the menu's input switch)");
+    std::string safeArea;
+    cli.add_option("--safe-area", safeArea,
+                   "Window edges a phone's notch would cover, TOP,RIGHT,BOTTOM,LEFT in window units, to try "
+                   "the layouts on a desktop (default 0,0,0,0)");
     AddGameOptions(cli, options.Game);
     try {
         cli.parse(argc, argv);
@@ -88,6 +119,18 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
             exitCode = 1;
             return std::nullopt;
         }
+    }
+    if (!safeArea.empty()) {
+        const auto insets = ParseSafeArea(safeArea);
+        if (!insets) {
+            std::fprintf(stderr, "--safe-area: expected TOP,RIGHT,BOTTOM,LEFT such as 40,0,0,0, got '%s'\n",
+                         safeArea.c_str());
+            exitCode = 1;
+            return std::nullopt;
+        }
+        options.SafeArea = *insets;
+        // Read by every layout from the first frame, as the page's insets are.
+        engine::Display::SetSafeArea(options.SafeArea);
     }
     if (!options.Screenshot.empty() && options.Headless) {
         std::fprintf(stderr, "--screenshot needs the window: a headless run draws nothing\n");

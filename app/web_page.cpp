@@ -1,4 +1,5 @@
-// What the web page calls in the game (app/web/): the state for its tests and the page being hidden.
+// What the web page calls in the game (app/web/): the state for its tests, the page being hidden and
+// the phone's safe area.
 #ifdef __EMSCRIPTEN__
 
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "engine/core/services.h"
 #include "engine/input/input.h"
+#include "engine/render/display.h"
 #include "engine/settings/settings.h"
 #include "game/level/state_dump.h"
 #include "game/model/game_data.h"
@@ -46,6 +48,12 @@ EMSCRIPTEN_KEEPALIVE const char* spelldash_state_json() {
     state["Input"] = DescribeInput();
     text = state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return text.c_str();
+}
+
+/// The browser's safe-area insets (CSS pixels, the window's units): the parts of the screen a notch,
+/// rounded corners or the gesture bar cover. The page passes them at start and when the view changes.
+EMSCRIPTEN_KEEPALIVE void spelldash_set_safe_area(float top, float right, float bottom, float left) {
+    engine::Display::SetSafeArea({top, right, bottom, left});
 }
 
 /// The page went out of view (another tab, the home screen, a locked phone): the race pauses and

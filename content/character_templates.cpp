@@ -507,6 +507,7 @@ void BuildCharacter(GameObject& root, SkinSet& set, size_t index) {
 // The name tag: the name over a small diamond marker, both in the runner's color.
 void BuildYouLabel(GameObject& root) {
     GameObject& text = Node(root, "Name", {0.0f, 2.3f, 0.0f});
+    text.AddComponent<game::FaceCamera>();
     auto& label = text.AddComponent<engine::TextMesh>();
     label.Text = "YOU";
     label.FontSize = 0.32f;
@@ -521,6 +522,7 @@ void BuildYouLabel(GameObject& root) {
 // The finishing place over a finished runner ("1st", "#2", ...).
 void BuildPlaceLabel(GameObject& root) {
     GameObject& text = Node(root, "Place", {0.0f, 2.85f, 0.0f});
+    text.AddComponent<game::FaceCamera>();
     auto& label = text.AddComponent<engine::TextMesh>();
     label.FontSize = 0.7f;
     label.Color = {1.0f, 0.86f, 0.22f, 1.0f};

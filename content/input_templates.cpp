@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/physics/physics_2d.h"
 #include "engine/render/camera.h"
@@ -42,22 +43,29 @@ const glm::vec4 WordColor{1.0f, 1.0f, 1.0f, 1.0f};
 const glm::vec4 WordOutlineColor{0.20f, 0.18f, 0.32f, 1.0f};
 const glm::vec4 EnterColor{0.25f, 0.74f, 0.38f, 1.0f};
 
-// Letter circle: ring centre below the middle of the view, tile discs about a tenth of the view's
-// height across (well over 48 density-independent pixels on any phone).
-constexpr float RingCenterY = -2.05f;
-constexpr float RingRadius = 1.55f;
-constexpr float TileDiameter = 1.05f;
-constexpr float RingPanelRadius = 2.3f;
-// The clear middle of the ring's panel, inside the tiles (whose inner edges are at 1.025).
-constexpr float RingHoleRadius = 0.85f;
-constexpr float WordLabelY = 0.75f;
+// Letter circle: in the lower part of the view, its top under the runner's feet (the race camera
+// shows the runner just below the middle of the view), tile discs nearly a tenth of the view's height
+// across (well over 48 density-independent pixels on any phone).
+constexpr float RingCenterY = -2.42f;
+constexpr float RingRadius = 1.3f;
+constexpr float TileDiameter = 0.95f;
+constexpr float RingPanelRadius = 1.92f;
+// The clear middle of the ring's panel, inside the tiles (whose inner edges are at 0.825).
+constexpr float RingHoleRadius = 0.7f;
+// The word being made: in the race over the runner's name tag, clear of it; at a door (the tag is
+// hidden there) between the runner and the door's word slots, clear of the door's picture.
+constexpr game::WordLabelPlaces WordLabelY{2.7f, 1.3f};
+// Where the help hand's icon sits from the point of the path it has reached (a tile's centre): turned
+// to point left, it lies to the right of the tile with its fingertip on the tile's edge, so it neither
+// hides the letter nor drops under the banner at the bottom tile.
+constexpr glm::vec3 HelpHandOffset{0.8f, 0.08f, 0.0f};
 
 // Keyboard: slots 0.85 wide, so six tiles (5.1) fit the narrowest portrait view.
 constexpr glm::vec2 KeyboardTileSize{0.85f, 0.95f};
 constexpr float TileGap = 0.08f;
-constexpr float WordRowY = -1.45f;
-constexpr float HomeRowY = -2.85f;
-constexpr float EnterY = -3.75f;
+constexpr float WordRowY = -1.6f;
+constexpr float HomeRowY = -2.78f;
+constexpr float EnterY = -3.7f;
 constexpr glm::vec2 EnterSize{2.4f, 0.8f};
 
 // Sorting orders of the input layer's blended draws, back to front.
@@ -183,7 +191,8 @@ void BuildInputCircle(engine::GameObject& root) {
     circle.LineRenderer = &swipe;
 
     circle.Root = &Child(root, "Root", center).GetTransform();
-    circle.CurrentWordLabel = &WordLabel(root, {0.0f, WordLabelY, 0.0f});
+    circle.CurrentWordLabel = &WordLabel(root, {0.0f, WordLabelY.Race, 0.0f});
+    circle.WordLabelY = WordLabelY;
 
     engine::GameObject& help = Child(root, "HelpLine", glm::vec3(0.0f), false);
     auto& helpLine = help.AddComponent<engine::LineRenderer>();
@@ -195,8 +204,8 @@ void BuildInputCircle(engine::GameObject& root) {
     auto& walker = pointer.AddComponent<game::MoveToLineRenderer>();
     walker.Speed = 2.5f;
     walker.LineRenderer = &helpLine;
-    // The hand's fingertip, at the top left of the icon, rests on the path.
-    engine::GameObject& hand = Child(pointer, "Hand", {0.3f, -0.35f, 0.0f});
+    engine::GameObject& hand = Child(pointer, "Hand", HelpHandOffset);
+    hand.GetTransform().LocalRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0.0f, 0.0f, 1.0f));
     auto& handSprite = hand.AddComponent<engine::SpriteRenderer>();
     handSprite.Sprite = engine::IconSheet::Default().Get("hand");
     handSprite.Size = glm::vec2(0.85f);
@@ -257,7 +266,8 @@ void BuildInputKeyboard(engine::GameObject& root) {
     checkSprite.SortingOrder = TileLetter;
     keyboard.EnterButton = &enterCollider;
 
-    keyboard.CurrentWordLabel = &WordLabel(root, {0.0f, WordLabelY, 0.0f});
+    keyboard.CurrentWordLabel = &WordLabel(root, {0.0f, WordLabelY.Race, 0.0f});
+    keyboard.WordLabelY = WordLabelY;
     game::Helper::SetLayerRecursively(root, game::InputLayer);
 }
 

@@ -105,9 +105,19 @@ engine::Image& Icon(GameObject& parent, const std::string& name, const std::stri
     return image;
 }
 
-/// A full-screen dim layer that also keeps taps from reaching the level below.
+/// A screen under the screen root: the whole window less what a notch or the rounded corners cover.
+GameObject& ScreenRoot(GameObject& root, const std::string& name) {
+    GameObject& screen = Stretched(root, name);
+    screen.AddComponent<game::SafeAreaFit>();
+    return screen;
+}
+
+/// A full-screen dim layer that also keeps taps from reaching the level below; it reaches past the
+/// safe area its screen keeps to, to the window's edges.
 void AddBackdrop(GameObject& screen) {
-    Fill(Stretched(screen, "Backdrop"), Backdrop);
+    GameObject& backdrop = Stretched(screen, "Backdrop");
+    backdrop.AddComponent<game::SafeAreaFit>().Bleed = true;
+    Fill(backdrop, Backdrop);
 }
 
 /// A white rounded panel in the middle of the screen.
@@ -253,7 +263,7 @@ GameObject& StartHint(GameObject& screen, const std::string& name, const std::st
 }
 
 game::MenuScreen& BuildMenu(GameObject& root) {
-    GameObject& screen = Stretched(root, "MenuScreen");
+    GameObject& screen = ScreenRoot(root, "MenuScreen");
     auto& menu = screen.AddComponent<game::MenuScreen>();
 
     // The title hangs from a share of the height: under the corner buttons on a phone, high on a desktop.
@@ -295,16 +305,23 @@ game::MenuScreen& BuildMenu(GameObject& root) {
 // ---- Settings -----------------------------------------------------------------------------------
 
 game::SettingsScreen& BuildSettings(GameObject& root) {
-    GameObject& screen = Stretched(root, "SettingsScreen");
+    GameObject& screen = ScreenRoot(root, "SettingsScreen");
     screen.SetActive(false);
     auto& settings = screen.AddComponent<game::SettingsScreen>();
     AddBackdrop(screen);
-    GameObject& panel = CenterPanel(screen, vec2(860.0f, 820.0f));
+    // Three rows 190 apart under the ribbon, the back button under them: the panel stays within the
+    // 1000 units of height a landscape window has.
+    GameObject& panel = CenterPanel(screen, vec2(860.0f, 960.0f));
     Ribbon(panel, "Settings", Blue);
-    settings.InvertToggle = &SwitchRow(panel, "InvertToggle", 210.0f, "keyboard", "Keyboard");
+    settings.InvertToggle = &SwitchRow(panel, "InvertToggle", 200.0f, "keyboard", "Keyboard");
     engine::Image* soundIcon = nullptr;
-    settings.SoundsToggle = &SwitchRow(panel, "SoundsToggle", 410.0f, "sound_on", "Sound", &soundIcon);
+    settings.SoundsToggle = &SwitchRow(panel, "SoundsToggle", 390.0f, "sound_on", "Sound", &soundIcon);
     settings.SoundIcon = soundIcon;
+    engine::Image* vibrationIcon = nullptr;
+    settings.VibrationToggle =
+        &SwitchRow(panel, "VibrationToggle", 580.0f, "vibrate", "Vibration", &vibrationIcon);
+    // The drawn icon is white; the emoji beside it are coloured.
+    vibrationIcon->Color = Blue;
     ButtonLook back;
     back.Color = Orange;
     settings.BackButton = &Button(panel, "BackButton", vec2(0.5f, 1.0f), vec2(460.0f, 150.0f),
@@ -315,7 +332,7 @@ game::SettingsScreen& BuildSettings(GameObject& root) {
 // ---- Game ---------------------------------------------------------------------------------------
 
 game::GameScreen& BuildGame(GameObject& root) {
-    GameObject& screen = Stretched(root, "GameScreen");
+    GameObject& screen = ScreenRoot(root, "GameScreen");
     screen.SetActive(false);
     auto& game = screen.AddComponent<game::GameScreen>();
 
@@ -332,6 +349,13 @@ game::GameScreen& BuildGame(GameObject& root) {
     GameObject& hint =
         Placed(screen, "TutorialText", vec2(0.5f, 0.0f), vec2(960.0f, 180.0f), vec2(0.0f, 270.0f));
     hint.SetActive(false);
+    // A wide window has room beside the road: the plate goes to the top right, clear of the doors and
+    // of the runner's name tag in the middle.
+    auto& wide = hint.AddComponent<game::WidePlacement>();
+    wide.WideAnchor = vec2(1.0f, 0.0f);
+    wide.WidePivot = vec2(1.0f, 0.0f);
+    wide.WidePosition = vec2(-40.0f, 40.0f);
+    wide.WideSize = vec2(820.0f, 250.0f);
     Fill(hint, vec4(0.08f, 0.12f, 0.3f, 0.55f), 60.0f, false, false);
     auto& hintLabel = hint.AddComponent<engine::Label>();
     hintLabel.FontSize = 56.0f;
@@ -411,7 +435,7 @@ game::GameScreen& BuildGame(GameObject& root) {
 // ---- Win ----------------------------------------------------------------------------------------
 
 game::WinScreen& BuildWin(GameObject& root) {
-    GameObject& screen = Stretched(root, "WinScreen");
+    GameObject& screen = ScreenRoot(root, "WinScreen");
     screen.SetActive(false);
     auto& win = screen.AddComponent<game::WinScreen>();
     AddBackdrop(screen);
@@ -505,7 +529,7 @@ void BuildSkinButton(GameObject& root) {
 }
 
 game::SkinScreen& BuildSkins(GameObject& root) {
-    GameObject& screen = Stretched(root, "SkinScreen");
+    GameObject& screen = ScreenRoot(root, "SkinScreen");
     screen.SetActive(false);
     auto& skins = screen.AddComponent<game::SkinScreen>();
     AddBackdrop(screen);
@@ -559,7 +583,7 @@ game::SkinScreen& BuildSkins(GameObject& root) {
 // ---- Fake loading -------------------------------------------------------------------------------
 
 game::FakeLoadingScreen& BuildFakeLoading(GameObject& root) {
-    GameObject& screen = Stretched(root, "FakeLoadingScreen");
+    GameObject& screen = ScreenRoot(root, "FakeLoadingScreen");
     screen.SetActive(false);
     auto& fake = screen.AddComponent<game::FakeLoadingScreen>();
     GameObject& plate = Placed(screen, "Plate", vec2(0.5f, 0.0f), vec2(900.0f, 210.0f), vec2(0.0f, 300.0f));

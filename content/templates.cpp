@@ -48,10 +48,13 @@ void BuildCameraContainer(engine::GameObject& root) {
     startCamera.GetTransform().LocalRotation =
         glm::angleAxis(glm::radians(21.0f), glm::vec3(1.0f, 0.0f, 0.0f));
     startCamera.AddComponent<engine::VirtualCamera>().FieldOfView = 55.0f;
-    // The race view rides behind and above the followed point, looking down the lanes.
+    // The race view rides behind and above the followed point, looking down the lanes. It stands far
+    // enough back that the runner stands just below the middle of the view, above the letter circle in
+    // the lower part of it, low enough that the doors ahead stay under the top row, and high enough to
+    // pass over a door's lintel.
     engine::GameObject& camera = Child(root, "Camera", false);
-    camera.GetTransform().LocalPosition = {0.0f, 3.4f, -5.8f};
-    camera.GetTransform().LocalRotation = glm::angleAxis(glm::radians(18.0f), glm::vec3(1.0f, 0.0f, 0.0f));
+    camera.GetTransform().LocalPosition = {0.0f, 3.2f, -8.0f};
+    camera.GetTransform().LocalRotation = glm::angleAxis(glm::radians(19.0f), glm::vec3(1.0f, 0.0f, 0.0f));
     camera.AddComponent<engine::VirtualCamera>().FieldOfView = 60.0f;
     rig.StartCamera = &startCamera;
     rig.Camera = &camera;

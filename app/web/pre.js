@@ -49,6 +49,32 @@ Module.preRun.push(function () {
             if (document.visibilityState == 'hidden') hidden();
         });
         window.addEventListener('pagehide', hidden);
+
+        // A phone's notch, rounded corners and gesture bar: the browser gives them as the CSS insets
+        // env(safe-area-inset-*) (the page's viewport-fit=cover lets the game draw under them), in CSS
+        // pixels, which are the game's window units. The game keeps its buttons and text inside them.
+        var probe = null;
+        var passSafeArea = function () {
+            if (!Module._spelldash_set_safe_area || !runtimeInitialized || !document.body) return;
+            if (!probe) {
+                probe = document.createElement('div');
+                probe.style.cssText = 'position:fixed;left:0;top:0;width:0;height:0;visibility:hidden;' +
+                    'pointer-events:none;padding:env(safe-area-inset-top) env(safe-area-inset-right) ' +
+                    'env(safe-area-inset-bottom) env(safe-area-inset-left)';
+                document.body.appendChild(probe);
+            }
+            var style = getComputedStyle(probe);
+            var px = function (value) {
+                var n = parseFloat(value);
+                return isFinite(n) && n > 0 ? n : 0;
+            };
+            Module._spelldash_set_safe_area(px(style.paddingTop), px(style.paddingRight),
+                                            px(style.paddingBottom), px(style.paddingLeft));
+        };
+        Module.postRun = Module.postRun || [];
+        Module.postRun.push(passSafeArea);
+        window.addEventListener('resize', passSafeArea);
+        window.addEventListener('orientationchange', passSafeArea);
     } else if (typeof process == 'object') {
         var cwd = process.cwd();
         FS.mkdirTree(cwd);

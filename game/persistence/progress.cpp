@@ -175,6 +175,13 @@ void Progress::SetMusicOn(bool value) {
     engine::Audio::SetMasterVolume(value ? 1.0f : 0.0f);
 }
 
+bool Progress::VibrationOn() {
+    return GetBool("VibrationOn", true);
+}
+void Progress::SetVibrationOn(bool value) {
+    SetBool("VibrationOn", value);
+}
+
 bool Progress::KeyboardControl() {
     return GetBool("KeyboardControl", false);
 }

@@ -49,6 +49,9 @@ public:
     /// The sound setting (true by default).
     static bool MusicOn();
     static void SetMusicOn(bool value);
+    /// The vibration setting (true by default): the haptic tick on submitted words.
+    static bool VibrationOn();
+    static void SetVibrationOn(bool value);
     /// True for the on-screen keyboard, false (the default) for the letter circle.
     static bool KeyboardControl();
     static void SetKeyboardControl(bool value);

@@ -4,6 +4,7 @@
 
 #include "engine/animation/animator.h"
 #include "engine/core/time.h"
+#include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/scene/transform.h"
 #include "engine/tween/tween.h"
@@ -41,6 +42,17 @@ void CharacterView::SpawnAnimation() {
 }  // namespace game
 
 namespace game {
+
+void FaceCamera::Face() {
+    // The base camera draws the scene; overlays above it draw the input method and the interface.
+    const std::vector<engine::Camera*> order = engine::CameraDrawOrder(engine::Camera::All());
+    if (order.empty()) {
+        return;
+    }
+    // Text reads left to right from a camera looking along its object's +Z with the same up, so the
+    // camera's own rotation lays it flat on the screen.
+    GetTransform().SetRotation(order.front()->GetTransform().Rotation());
+}
 
 void BoosterFlame::Update() {
     _time += engine::Time::DeltaTime();

@@ -8,6 +8,7 @@
 #include "engine/core/object.h"
 #include "engine/ecs/entity.h"
 #include "engine/scene/behaviour.h"
+#include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
 
 namespace engine {
@@ -56,6 +57,18 @@ public:
 }  // namespace game
 
 namespace game {
+
+/// Turns its object to the camera that draws the scene every frame, so that text on it (a name tag, a
+/// place over the podium) reads the right way round from wherever the camera stands, also from in front
+/// of a runner that has turned round.
+class FaceCamera : public engine::Cloneable<FaceCamera, engine::Behaviour> {
+public:
+    /// Gives the object the drawing camera's rotation; nothing when no camera draws.
+    void Face();
+
+protected:
+    void Update() override { Face(); }
+};
 
 /// The booster glow's flicker: the flames under the object stretch and shrink a little, out of step.
 class BoosterFlame : public engine::Behaviour {

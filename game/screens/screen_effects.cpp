@@ -34,6 +34,28 @@ void Pulse::Update() {
     SetUniformScale(GetGameObject(), 1.0f + Amount * 0.5f * (1.0f - std::cos(_phase * Tau)));
 }
 
+engine::SafeAreaInsets SafeAreaInCanvasUnits() {
+    const glm::ivec2 window = engine::Display::Size();
+    const int shorter = std::min(window.x, window.y);
+    if (shorter <= 0) {
+        return {};
+    }
+    const float perWindowUnit = 1080.0f / static_cast<float>(shorter);
+    const engine::SafeAreaInsets insets = engine::Display::SafeArea();
+    return {insets.Top * perWindowUnit, insets.Right * perWindowUnit, insets.Bottom * perWindowUnit,
+            insets.Left * perWindowUnit};
+}
+
+void SafeAreaFit::Fit() {
+    auto* rect = GetComponent<engine::RectTransform>();
+    if (rect == nullptr) {
+        return;
+    }
+    const engine::SafeAreaInsets insets = SafeAreaInCanvasUnits();
+    const float sign = Bleed ? -1.0f : 1.0f;
+    rect->Stretch(sign * insets.Left, sign * insets.Top, sign * insets.Right, sign * insets.Bottom);
+}
+
 void FitPanel::Update() {
     auto* rect = GetComponent<engine::RectTransform>();
     const glm::ivec2 window = engine::Display::Size();
@@ -50,10 +72,34 @@ void FitPanel::Update() {
             banner = back->SizeDelta.y;
         }
     }
-    const float room = canvasHeight - banner - 2.0f * Margin;
+    // The panel is centred in its screen, which the safe area has already shrunk; the banner at the
+    // window's bottom edge covers only what reaches above the bottom inset.
+    const engine::SafeAreaInsets insets = SafeAreaInCanvasUnits();
+    banner = std::max(0.0f, banner - insets.Bottom);
+    const float room = canvasHeight - insets.Top - insets.Bottom - banner - 2.0f * Margin;
     const float scale = std::min(1.0f, room / (rect->SizeDelta.y + ExtraTop));
     GetTransform().LocalScale = glm::vec3(scale, scale, 1.0f);
     rect->AnchoredPosition.y = -0.5f * banner + 0.5f * ExtraTop * scale;
+}
+
+void WidePlacement::Update() {
+    auto* rect = GetComponent<engine::RectTransform>();
+    if (rect == nullptr) {
+        return;
+    }
+    if (!_tallKnown) {
+        _tallAnchor = rect->AnchorMin;
+        _tallPivot = rect->Pivot;
+        _tallPosition = rect->AnchoredPosition;
+        _tallSize = rect->SizeDelta;
+        _tallKnown = true;
+    }
+    const glm::ivec2 window = engine::Display::Size();
+    if (window.x > window.y) {
+        rect->Place(WideAnchor, WideSize, WidePosition, WidePivot);
+    } else {
+        rect->Place(_tallAnchor, _tallSize, _tallPosition, _tallPivot);
+    }
 }
 
 void TapInvite::OnEnable() {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/render/display.h"
 #include "engine/scene/behaviour.h"
 #include "engine/ui/widgets.h"
 
@@ -64,8 +65,48 @@ private:
     glm::vec2 _tallRing{0.0f};
 };
 
+/// Places its object one way in a tall window and another in a wide one (landscape): the rectangle's
+/// tall placement is what it was built with; the wide one is given here.
+class WidePlacement : public engine::Behaviour {
+public:
+    glm::vec2 WideAnchor{0.5f};
+    glm::vec2 WidePivot{0.5f};
+    glm::vec2 WidePosition{0.0f};
+    glm::vec2 WideSize{100.0f};
+
+protected:
+    void Update() override;
+
+private:
+    bool _tallKnown = false;
+    glm::vec2 _tallAnchor{0.5f};
+    glm::vec2 _tallPivot{0.5f};
+    glm::vec2 _tallPosition{0.0f};
+    glm::vec2 _tallSize{100.0f};
+};
+
+/// Keeps a screen inside the part of the window the device leaves free (engine::Display::SafeArea: a
+/// notch, rounded corners): stretches its object over its parent, inset by the safe-area insets, so
+/// everything hung from the screen's edges stays clear of them. With Bleed it does the reverse and
+/// reaches out past its parent by the insets: a dim backdrop under a fitted screen still covers the
+/// whole window.
+class SafeAreaFit : public engine::Behaviour {
+public:
+    bool Bleed = false;
+
+    /// Applies the current insets now (also done every frame).
+    void Fit();
+
+protected:
+    void Update() override { Fit(); }
+};
+
+/// The safe-area insets in canvas units (the window's shorter side measures 1080).
+engine::SafeAreaInsets SafeAreaInCanvasUnits();
+
 /// Keeps a centred panel, with its ribbon standing out above it, inside the part of the window the
-/// banner leaves: shrinks it (never grows it) and centres it there. For short windows (landscape).
+/// banner and the safe area leave: shrinks it (never grows it) and centres it there. For short windows
+/// (landscape).
 class FitPanel : public engine::Behaviour {
 public:
     /// How far the ribbon reaches above the panel's top edge, in canvas units.

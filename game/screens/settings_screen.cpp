@@ -11,6 +11,9 @@ namespace game {
 void SettingsScreen::Start() {
     InvertToggle->onValueChanged.AddListener([this](bool state) { OnKeyboardControlChanged(state); });
     SoundsToggle->onValueChanged.AddListener([this](bool state) { OnSoundsToggleChanged(state); });
+    if (VibrationToggle) {
+        VibrationToggle->onValueChanged.AddListener([this](bool state) { OnVibrationToggleChanged(state); });
+    }
     BackButton->AddListener([this] { OnBackButtonClick(); });
 }
 
@@ -19,6 +22,9 @@ void SettingsScreen::Show(bool state) {
     if (state) {
         InvertToggle->SetIsOn(Progress::KeyboardControl());
         SoundsToggle->SetIsOn(Progress::MusicOn());
+        if (VibrationToggle) {
+            VibrationToggle->SetIsOn(Progress::VibrationOn());
+        }
     }
 }
 
@@ -34,6 +40,10 @@ void SettingsScreen::OnSoundsToggleChanged(bool state) {
     if (SoundIcon) {
         SoundIcon->Sprite = engine::IconSheet::Default().Get(state ? "sound_on" : "sound_off");
     }
+}
+
+void SettingsScreen::OnVibrationToggleChanged(bool state) {
+    Progress::SetVibrationOn(state);
 }
 
 void SettingsScreen::OnKeyboardControlChanged(bool state) {

@@ -6,22 +6,25 @@
 
 namespace game {
 
-/// The settings reached from the menu: keyboard control and sound switches, and back.
+/// The settings reached from the menu: keyboard control, sound and vibration switches, and back.
 class SettingsScreen : public Screen {
 public:
     /// Keyboard control on or off.
     engine::Ref<SwitchToggle> InvertToggle;
     /// Sound on or off.
     engine::Ref<SwitchToggle> SoundsToggle;
+    /// Vibration on or off.
+    engine::Ref<SwitchToggle> VibrationToggle;
     engine::Ref<engine::Button> BackButton;
     /// The sound row's speaker: with sound waves while on, struck through while off.
     engine::Ref<engine::Image> SoundIcon;
 
-    /// Showing sets both switches to the stored values (which stores them again and rebuilds the
+    /// Showing sets every switch to the stored values (which stores them again and rebuilds the
     /// input method of the stored kind, hidden).
     void Show(bool state) override;
     void OnBackButtonClick();
     void OnSoundsToggleChanged(bool state);
+    void OnVibrationToggleChanged(bool state);
     void OnKeyboardControlChanged(bool state);
 
 protected:

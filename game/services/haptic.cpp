@@ -1,5 +1,8 @@
 #include "game/services/haptic.h"
 
+#include "engine/settings/settings.h"
+#include "game/persistence/progress.h"
+
 namespace game {
 
 namespace {
@@ -7,6 +10,12 @@ constexpr const char* ConstantsClass = "android/view/HapticFeedbackConstants";
 
 // Defined before the manager in this file, so it is destroyed after it: the manager refers to it.
 std::unique_ptr<kits::IJavaBridge> activeBridge;
+
+// The player's vibration switch. Without a settings store (a tool, a test of the bridge alone) the
+// switch's default, on, holds.
+bool PlayerWantsVibration() {
+    return !engine::Settings::IsOpen() || Progress::VibrationOn();
+}
 }  // namespace
 
 std::unique_ptr<Haptic::HapticFeedbackManager> Haptic::mHapticFeedbackManager;
@@ -35,14 +44,14 @@ bool Haptic::HapticFeedbackManager::Perform(int constant) {
 }
 
 bool Haptic::Do() {
-    if (!IsOn) {
+    if (!IsOn || !PlayerWantsVibration()) {
         return false;
     }
     return Manager().Execute();
 }
 
 bool Haptic::DoDeath() {
-    if (!IsOn) {
+    if (!IsOn || !PlayerWantsVibration()) {
         return false;
     }
     return Manager().ExecuteDeath();

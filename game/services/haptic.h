@@ -7,7 +7,8 @@
 namespace game {
 
 /// A short vibration tick through Android's own haptic feedback, the one used for key presses. Word
-/// judging calls `Do()` for every word the player submits. Main thread only.
+/// judging calls `Do()` for every word the player submits. Nothing buzzes while the player's vibration
+/// setting (Progress::VibrationOn) is off. Main thread only.
 class Haptic {
 public:
     /// The bridge object: reads the feedback constants and the view that hosts the game once, when made.
@@ -35,7 +36,8 @@ public:
     /// Made by the first `Do` or `DoDeath` while `IsOn`, kept for the rest of the run.
     static std::unique_ptr<HapticFeedbackManager> mHapticFeedbackManager;
 
-    /// The key-press tick. False when `IsOn` is false (the bridge is not touched) or the system refused.
+    /// The key-press tick. False when `IsOn` or the vibration setting is off (the bridge is not touched)
+    /// or the system refused.
     static bool Do();
     /// The long-press feedback; the game does not use it.
     static bool DoDeath();

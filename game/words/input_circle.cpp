@@ -82,10 +82,17 @@ void InputCircle::ShowTargetWordLayout(bool state) {
     if (TargetWordLayout) {
         TargetWordLayout->SetActive(state);
     }
+    if (state) {
+        WordLabelY.Apply(CurrentWordLabel.Get(), true);
+    }
 }
 
 void InputCircle::WordAnimation(GameData& /*gameData*/, const std::string& word, glm::vec4 color) {
     PlayWordAnimation(*CurrentWordLabel, word, color);
+}
+
+void InputCircle::Update() {
+    WordLabelY.Apply(CurrentWordLabel.Get(), TargetWordLayout && TargetWordLayout->ActiveSelf());
 }
 
 void InputCircle::Show(bool state) {

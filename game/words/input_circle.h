@@ -71,6 +71,10 @@ public:
     /// The swipe line through the selected tiles.
     engine::Ref<engine::LineRenderer> LineRenderer;
     engine::Ref<engine::TextMesh> CurrentWordLabel;
+    /// Where CurrentWordLabel stands in the race and at a door: showing the door's layout moves it down
+    /// at once; it goes back up in the next update, so that the door word's animation starts where the
+    /// word was made.
+    WordLabelPlaces WordLabelY;
     /// Shown while the player must make a checkpoint's word.
     engine::Ref<engine::GameObject> TargetWordLayout;
     State CurrentState;
@@ -94,6 +98,9 @@ public:
     /// The letters as they stand around the ring now, place by place from the place of the first letter
     /// given to Init (a shuffle changes it, Init restores the given order).
     std::string RingOrder() const;
+
+protected:
+    void Update() override;
 
 private:
     void PlaceTile(size_t index, float degrees);

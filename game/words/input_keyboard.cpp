@@ -89,6 +89,9 @@ void InputKeyboard::ShowTargetWordLayout(bool state) {
     if (TargetWordLayout) {
         TargetWordLayout->SetActive(state);
     }
+    if (state) {
+        WordLabelY.Apply(CurrentWordLabel.Get(), true);
+    }
 }
 
 void InputKeyboard::WordAnimation(GameData& /*gameData*/, const std::string& word, glm::vec4 color) {
@@ -237,6 +240,7 @@ void InputKeyboard::FitRows() {
 }
 
 void InputKeyboard::Update() {
+    WordLabelY.Apply(CurrentWordLabel.Get(), TargetWordLayout && TargetWordLayout->ActiveSelf());
     FitRows();
     const float step = engine::Time::DeltaTime() * SymbolSpeed;
     for (const auto& symbol : Letters) {

@@ -63,6 +63,10 @@ public:
     engine::Ref<engine::Transform> WordRoot;
     engine::Ref<engine::Camera> Camera;
     engine::Ref<engine::TextMesh> CurrentWordLabel;
+    /// Where CurrentWordLabel stands in the race and at a door: showing the door's layout moves it down
+    /// at once; it goes back up in the next update, so that the door word's animation starts where the
+    /// word was made.
+    WordLabelPlaces WordLabelY;
     engine::Ref<engine::GameObject> TargetWordLayout;
     /// Every tile, in the order of the letters given to Init.
     std::vector<engine::Ref<KeyboardSymbol>> Letters;

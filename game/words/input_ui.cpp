@@ -24,7 +24,7 @@ namespace {
 
 constexpr float ShakeDuration = 0.4f;
 // The room both layouts leave under their lowest tiles, in the input camera's world units.
-constexpr float RoomUnderInput = 0.6f;
+constexpr float RoomUnderInput = 0.8f;
 
 }  // namespace
 
@@ -68,6 +68,9 @@ void KeepAboveBanner(const UI* ui, engine::Camera& camera) {
             bannerHeight = rect->Size().y;
         }
     }
+    // The banner sits at the window's bottom edge; on a phone with a gesture bar the safe area's bottom
+    // inset may reach higher.
+    bannerHeight = std::max(bannerHeight, engine::Display::SafeArea().Bottom);
     const float windowHeight = static_cast<float>(engine::Display::Size().y);
     const float units =
         windowHeight > 0.0f ? bannerHeight * 2.0f * camera.OrthographicSize / windowHeight : 0.0f;
@@ -103,6 +106,12 @@ void PlayWordAnimation(const engine::TextMesh& label, const std::string& word, g
                 engine::Destroy(*ref);
             }
         });
+}
+
+void WordLabelPlaces::Apply(engine::TextMesh* label, bool atDoor) const {
+    if (label != nullptr) {
+        label->GetTransform().LocalPosition.y = atDoor ? Door : Race;
+    }
 }
 
 }  // namespace game

@@ -40,8 +40,8 @@ void ShakeSideways(engine::Transform& target, float amplitude);
 glm::vec3 PointerOnPlane(const engine::Camera& camera, glm::vec3 planePoint);
 
 /// Moves an input method's own camera (its local y) so that what it draws clears the banner's panel of
-/// `ui` when that shows and is taller than the room the layout leaves under the tiles (a landscape
-/// window); back to 0 otherwise.
+/// `ui` when that shows, and the safe area's bottom inset, when taller than the room the layout leaves
+/// under the tiles (a landscape window); back to 0 otherwise.
 void KeepAboveBanner(const UI* ui, engine::Camera& camera);
 
 /// Appends `camera` to the race camera's overlay stack (GameData.Camera's Data) and takes InputLayer
@@ -52,5 +52,16 @@ void JoinRaceCamera(GameData& gameData, engine::Camera* camera);
 /// showing `word`, rises by 1 over 1 s while its color goes to `color` over 0.5 s and its alpha to 0
 /// over 0.3 s; the copy is destroyed when that is done.
 void PlayWordAnimation(const engine::TextMesh& label, const std::string& word, glm::vec4 color);
+
+/// Where an input method's word-being-made label stands, as its local y in the input method's view:
+/// in the race, over the runner's name tag; at a door, where the tag is hidden, lower down, between
+/// the runner and the door's word slots, clear of the door's picture.
+struct WordLabelPlaces {
+    float Race = 0.0f;
+    float Door = 0.0f;
+
+    /// Moves `label` to the place for a door (`atDoor`) or for the race.
+    void Apply(engine::TextMesh* label, bool atDoor) const;
+};
 
 }  // namespace game

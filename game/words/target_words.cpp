@@ -151,8 +151,14 @@ void CompleteTargetWordSystem::Run() {
             if (checkpoint != nullptr) {
                 SetActive(checkpoint->Camera, false);
                 checkpoint->HideDoor();
-                // The race camera passes where the picture hangs: it goes with its door.
+                // The race camera passes where the picture hangs: the picture and the board it is held
+                // on go with their door.
                 SetActive(checkpoint->Image, false);
+                if (engine::SpriteRenderer* picture = checkpoint->Image.Get()) {
+                    if (engine::Transform* board = picture->GetTransform().Parent()) {
+                        board->GetGameObject().SetActive(false);
+                    }
+                }
                 PlayUiSound(UiSound::DoorOpen);
             }
             if (_ui != nullptr && _ui->GameScreen) {

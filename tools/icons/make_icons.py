@@ -63,7 +63,21 @@ def play(p):
     return min(seg_dist(p, (40, 26), (40, 102)), seg_dist(p, (40, 102), (104, 64)), seg_dist(p, (104, 64), (40, 26)))
 
 
-ICONS = {"pause": pause, "play": play, "shuffle": shuffle}
+def vibrate(p):
+    # A phone standing upright with two short shake marks on each side.
+    x, y = p
+    # The phone's outline: a rounded rectangle ring.
+    qx, qy = abs(x - 64) - 18, abs(y - 64) - 34
+    box = math.hypot(max(qx, 0.0), max(qy, 0.0)) + min(max(qx, qy), 0.0) - 8
+    d = abs(box) - 6
+    for side in (-1, 1):
+        for offset in (0, 14):
+            mx = 64 + side * (44 + offset)
+            d = min(d, seg_dist(p, (mx, 46 + offset * 0.6), (mx, 82 - offset * 0.6)) - 5)
+    return d
+
+
+ICONS = {"pause": pause, "play": play, "shuffle": shuffle, "vibrate": vibrate}
 
 
 def render(shape):

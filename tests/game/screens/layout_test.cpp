@@ -80,11 +80,14 @@ protected:
         std::vector<Placed> shown;
         Collect(screen, shown);
         ASSERT_FALSE(shown.empty()) << screenName;
-        const engine::UiRect inside{{0.0f, 0.0f}, glm::vec2(window)};
+        // Inside the window, and clear of what a notch or rounded corners cover.
+        const engine::SafeAreaInsets notch = engine::Display::SafeArea();
+        const engine::UiRect inside{{notch.Left, notch.Top},
+                                    glm::vec2(window) - glm::vec2(notch.Right, notch.Bottom)};
         for (const Placed& p : shown) {
             EXPECT_TRUE(p.Rect.Min.x >= inside.Min.x - 0.5f && p.Rect.Min.y >= inside.Min.y - 0.5f &&
                         p.Rect.Max.x <= inside.Max.x + 0.5f && p.Rect.Max.y <= inside.Max.y + 0.5f)
-                << fmt::format("{} at {}x{}: {} leaves the window ({},{})-({},{})", screenName, window.x,
+                << fmt::format("{} at {}x{}: {} leaves the safe window ({},{})-({},{})", screenName, window.x,
                                window.y, p.Name, p.Rect.Min.x, p.Rect.Min.y, p.Rect.Max.x, p.Rect.Max.y);
         }
         for (size_t i = 0; i < shown.size(); ++i) {
@@ -99,6 +102,41 @@ protected:
             }
         }
     }
+
+    /// Shows each screen in turn, as a player reaches it, and checks it.
+    void CheckEveryScreen() {
+        ui->MenuScreen->Show(true);
+        ui->MenuScreen->ShowTutorial(false);
+        Check("Menu", ui->MenuScreen->GetGameObject());
+        ui->MenuScreen->Show(false);
+
+        ui->SettingsScreen->Show(true);
+        Check("Settings", ui->SettingsScreen->GetGameObject());
+        ui->SettingsScreen->Show(false);
+
+        ui->SkinScreen->Show(true);
+        Check("Skins", ui->SkinScreen->GetGameObject());
+        ui->SkinScreen->Show(false);
+
+        GameScreen& race = *ui->GameScreen;
+        race.Show(true);
+        for (const char* word : {"sun", "net", "tone", "notes", "stone", "ten"}) {
+            race.AddFoundWord(word);
+        }
+        race.ShowVerdict("Duplicate:\nsun", glm::vec4(1.0f));
+        Check("Game", race.GetGameObject());
+        race.SetPaused(true);
+        Check("Pause", *race.PausePanel);
+        race.SetPaused(false);
+        race.Show(false);
+
+        // The finish shows either the x3 offer or the way on, never both.
+        ui->WinScreen->X3RewardButton->GetGameObject().SetActive(false);
+        ui->WinScreen->Show(true);
+        ui->WinScreen->ShowAwardSplit(50, 35, 1234);
+        Seconds(1.5f);
+        Check("Win", ui->WinScreen->GetGameObject());
+    }
 };
 
 TEST_P(LayoutTest, EveryScreenFitsTheWindowWithNothingOverAnotherThing) {
@@ -106,37 +144,19 @@ TEST_P(LayoutTest, EveryScreenFitsTheWindowWithNothingOverAnotherThing) {
     engine::Display::Set(window, window);
     Frames(1);
 
-    ui->MenuScreen->Show(true);
-    ui->MenuScreen->ShowTutorial(false);
-    Check("Menu", ui->MenuScreen->GetGameObject());
-    ui->MenuScreen->Show(false);
+    CheckEveryScreen();
+}
 
-    ui->SettingsScreen->Show(true);
-    Check("Settings", ui->SettingsScreen->GetGameObject());
-    ui->SettingsScreen->Show(false);
+TEST_P(LayoutTest, EveryScreenKeepsClearOfAPhonesNotchAndGestureBar) {
+    const glm::ivec2 window = GetParam();
+    engine::Display::Set(window, window);
+    // A notch 40 units deep at the top (and, for a phone turned on its side, at the left) and a
+    // gesture bar at the bottom.
+    const bool landscape = window.x > window.y;
+    engine::Display::SetSafeArea({40.0f, 0.0f, 24.0f, landscape ? 40.0f : 0.0f});
+    Frames(1);
 
-    ui->SkinScreen->Show(true);
-    Check("Skins", ui->SkinScreen->GetGameObject());
-    ui->SkinScreen->Show(false);
-
-    GameScreen& race = *ui->GameScreen;
-    race.Show(true);
-    for (const char* word : {"sun", "net", "tone", "notes", "stone", "ten"}) {
-        race.AddFoundWord(word);
-    }
-    race.ShowVerdict("Duplicate:\nsun", glm::vec4(1.0f));
-    Check("Game", race.GetGameObject());
-    race.SetPaused(true);
-    Check("Pause", *race.PausePanel);
-    race.SetPaused(false);
-    race.Show(false);
-
-    // The finish shows either the x3 offer or the way on, never both.
-    ui->WinScreen->X3RewardButton->GetGameObject().SetActive(false);
-    ui->WinScreen->Show(true);
-    ui->WinScreen->ShowAwardSplit(50, 35, 1234);
-    Seconds(1.5f);
-    Check("Win", ui->WinScreen->GetGameObject());
+    CheckEveryScreen();
 }
 
 INSTANTIATE_TEST_SUITE_P(, LayoutTest,

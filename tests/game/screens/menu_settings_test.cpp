@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/services.h"
+#include "engine/input/input.h"
 #include "engine/render/icon_sheet.h"
 #include "engine/ui/ui.h"
 #include "game/screens/development_build.h"
@@ -176,4 +177,48 @@ TEST_F(ScreensTest, InputSwitchIsHiddenInReleaseAndAlternatesWithoutStoringInDev
         Frames(1);
     }
     EXPECT_FALSE(engine::Settings::HasKey("KeyboardControl")) << "the development switch stores nothing";
+}
+
+TEST_F(ScreensTest, TheVibrationSwitchIsOnInAFreshInstallAndATapOnItsCaptionOrRowStoresIt) {
+    ui->MenuScreen->OnSettingsButtonClick();
+    Frames(2);
+    SwitchToggle& vibration = *ui->SettingsScreen->VibrationToggle;
+    ASSERT_TRUE(vibration.isOn()) << "vibration is on in a fresh install";
+    const engine::GameObject& row = vibration.GetTransform().Parent()->GetGameObject();
+    const engine::GameObject* caption = nullptr;
+    for (engine::Transform* child : row.GetTransform().Children()) {
+        if (child->GetGameObject().Name == "Caption") {
+            caption = &child->GetGameObject();
+        }
+    }
+    ASSERT_NE(caption, nullptr);
+    // A press and release at a share of an object's rectangle, through the pointer and the UI's
+    // click handling as the host's frame step 1 runs them.
+    loop.Hooks.Input = [] {
+        engine::Input::BeginFrame();
+        engine::Ui::Process();
+    };
+    auto tap = [&](const engine::GameObject& where, glm::vec2 share) {
+        const auto rect = engine::Ui::ScreenRect(where);
+        ASSERT_TRUE(rect);
+        const glm::vec2 at = rect->Min + rect->Size() * share;
+        engine::Input::Inject({engine::PointerEvent::Kind::Down, at});
+        Frames(1);
+        engine::Input::Inject({engine::PointerEvent::Kind::Up, at});
+        Frames(1);
+    };
+
+    tap(*caption, glm::vec2(0.5f));
+    EXPECT_FALSE(vibration.isOn()) << "a tap on the word Vibration flips the switch";
+    EXPECT_FALSE(Progress::VibrationOn());
+    tap(row, glm::vec2(0.03f, 0.5f));
+    EXPECT_TRUE(Progress::VibrationOn()) << "a tap on the row, by its icon, flips it back";
+    tap(vibration.GetGameObject(), glm::vec2(0.5f));
+    EXPECT_FALSE(Progress::VibrationOn()) << "and a tap on the switch itself";
+
+    // Shown again, the switch shows what is stored.
+    ui->SettingsScreen->OnBackButtonClick();
+    ui->MenuScreen->OnSettingsButtonClick();
+    EXPECT_FALSE(ui->SettingsScreen->VibrationToggle->isOn());
+    EXPECT_FALSE(Progress::VibrationOn());
 }

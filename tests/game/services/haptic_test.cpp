@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/settings/settings.h"
+#include "game/persistence/progress.h"
 #include "game/services/haptic.h"
 
 using game::Haptic;
@@ -90,4 +92,33 @@ TEST_F(HapticTest, SwitchedOffDoesNotTouchTheBridge) {
     EXPECT_EQ(Haptic::mHapticFeedbackManager, nullptr);
     EXPECT_TRUE(counts->Reads.empty());
     EXPECT_EQ(counts->Performed, 0);
+}
+
+// The player's vibration switch, stored with the progress, silences the tick without touching the
+// bridge; switched back on, the tick comes back.
+class HapticSettingTest : public HapticTest {
+protected:
+    void SetUp() override {
+        HapticTest::SetUp();
+        engine::Settings::OpenInMemory();
+    }
+    void TearDown() override {
+        engine::Settings::Close();
+        HapticTest::TearDown();
+    }
+};
+
+TEST_F(HapticSettingTest, TheVibrationSettingIsOnByDefaultAndOffMeansNoBuzz) {
+    EXPECT_TRUE(game::Progress::VibrationOn());
+    EXPECT_TRUE(Haptic::Do());
+    EXPECT_EQ(counts->Performed, 1);
+
+    game::Progress::SetVibrationOn(false);
+    EXPECT_FALSE(Haptic::Do());
+    EXPECT_FALSE(Haptic::DoDeath());
+    EXPECT_EQ(counts->Performed, 1);
+
+    game::Progress::SetVibrationOn(true);
+    EXPECT_TRUE(Haptic::Do());
+    EXPECT_EQ(counts->Performed, 2);
 }

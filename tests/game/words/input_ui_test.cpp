@@ -1,10 +1,13 @@
 #include "game/words/input_ui.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "engine/render/camera.h"
 #include "engine/render/renderers.h"
 #include "game/model/camera_container.h"
+#include "game/words/input_circle.h"
 #include "input_fixture.h"
 
 namespace game {
@@ -91,6 +94,76 @@ TEST_P(InputMethods, DrawOnTheirOwnLayerOverTheRaceCamera) {
         if (i > 0) {
             EXPECT_GT(glm::distance(p, view.Tiles[i - 1].ScreenPosition), 48.0f);
         }
+    }
+}
+
+TEST_P(InputMethods, TheWordBeingMadeMovesBetweenItsRacePlaceAndItsDoorPlace) {
+    engine::GameObject& object = engine::Instantiate(*engine::Templates::Find(GetParam()));
+    IInputUI* input = object.GetComponent<IInputUI>();
+    ASSERT_NE(input, nullptr);
+    input->Init("etanos");
+    input->Show(true);
+    Frame();
+    const engine::TextMesh* label = nullptr;
+    for (auto* text : object.GetComponentsInChildren<engine::TextMesh>(true)) {
+        if (text->GetGameObject().Name == "CurrentWordLabel") {
+            label = text;
+        }
+    }
+    ASSERT_NE(label, nullptr);
+    const float race = label->GetTransform().LocalPosition.y;
+
+    // At a door the runner's name tag is hidden and the door's picture fills the top: the word comes
+    // down, still above every tile; back in the race it goes back over the tag.
+    input->ShowTargetWordLayout(true);
+    const float door = label->GetTransform().LocalPosition.y;
+    EXPECT_LT(door, race);
+    float highestTile = 960.0f;
+    for (const InputTileView& tile : input->Describe().Tiles) {
+        highestTile = std::min(highestTile, tile.ScreenPosition.y);
+    }
+    const engine::Camera& own = *object.GetComponentInChildren<engine::Camera>(true);
+    const float doorOnScreen = own.WorldToScreenPoint(label->GetTransform().Position()).y;
+    EXPECT_LT(doorOnScreen, highestTile - 96.0f) << "the word stays clear above the tiles";
+    // The door's word is animated from where it was made; then the label goes back up.
+    input->ShowTargetWordLayout(false);
+    EXPECT_EQ(label->GetTransform().LocalPosition.y, door);
+    Frame();
+    EXPECT_EQ(label->GetTransform().LocalPosition.y, race);
+}
+
+class HelpHand : public testing::InputTest {};
+
+TEST_F(HelpHand, PointsAtATileWithoutHidingItsLetter) {
+    engine::GameObject& object = engine::Instantiate(*engine::Templates::Find("InputCircle"));
+    auto& circle = *object.GetComponent<InputCircle>();
+    circle.Init("etanos");
+    circle.Show(true);
+    Frame();
+    engine::Transform* help = object.GetTransform().Find("HelpLine");
+    ASSERT_NE(help, nullptr);
+    engine::Transform* pointer = help->Find("HelpPointer");
+    ASSERT_NE(pointer, nullptr);
+    const auto* hand = pointer->GetGameObject().GetComponentInChildren<engine::SpriteRenderer>(true);
+    ASSERT_NE(hand, nullptr);
+    for (const auto& symbol : circle.Symbols()) {
+        // The pointer at the tile's centre, where the help path passes through it.
+        const engine::TextMesh& letter = *symbol->Label;
+        const glm::vec3 centre = letter.GetTransform().Position();
+        pointer->SetPosition(centre);
+        const glm::vec2 handMin = glm::vec2(hand->GetTransform().Position()) - hand->Size * 0.5f;
+        const glm::vec2 handMax = handMin + hand->Size;
+        // The glyph's box: about as wide as it is tall, on the tile's centre.
+        const glm::vec2 glyphMin = glm::vec2(centre) - glm::vec2(letter.FontSize * 0.5f);
+        const glm::vec2 glyphMax = glyphMin + glm::vec2(letter.FontSize);
+        const bool covers = handMin.x < glyphMax.x && glyphMin.x < handMax.x && handMin.y < glyphMax.y &&
+                            glyphMin.y < handMax.y;
+        EXPECT_FALSE(covers) << "the hand lies on the letter " << letter.Text;
+        // Yet it points at this tile: it touches the tile's disc, beside the letter.
+        const glm::vec2 nearest = glm::clamp(glm::vec2(centre), handMin, handMax);
+        EXPECT_LT(glm::distance(nearest, glm::vec2(centre)), 0.5f) << letter.Text;
+        // And it stays above the bottom of the view, where the banner is.
+        EXPECT_GT(handMin.y, circle.Camera->GetTransform().Position().y - 4.2f) << letter.Text;
     }
 }
 

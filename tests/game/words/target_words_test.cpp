@@ -266,3 +266,22 @@ TEST_F(StartTap, TutorialGoesStraightToTheCountdown) {
     Tap({270.0f, 700.0f});
     EXPECT_EQ(Requests(), std::vector<State>{State::Countdown});
 }
+
+// The race camera rides on through the opened door at the height where the picture hangs: nothing of
+// the sign is left there to fill the screen as it passes, while the next door keeps its own.
+TEST_F(TargetWords, AnOpenedDoorTakesItsPictureAndTheBoardItHangsOnAlong) {
+    Start(false);
+    CheckPoint& door = *Route->Checkpoints[0];
+    StopAt(0);
+    const engine::Transform* board = door.Image->GetTransform().Parent();
+    ASSERT_NE(board, nullptr);
+    ASSERT_FALSE(board->GetGameObject().GetComponentsInChildren<engine::MeshRenderer>().empty())
+        << "the picture hangs on a board that is drawn";
+    ASSERT_TRUE(board->GetGameObject().ActiveInHierarchy());
+
+    Clear(0);
+    EXPECT_FALSE(door.Image->GetGameObject().ActiveInHierarchy());
+    EXPECT_FALSE(board->GetGameObject().ActiveInHierarchy());
+    const CheckPoint& next = *Route->Checkpoints[1];
+    EXPECT_TRUE(next.Image->GetTransform().Parent()->GetGameObject().ActiveInHierarchy());
+}
