@@ -265,10 +265,10 @@ std::vector<Canvas*> ShownCanvases() {
 
 bool IsHitTarget(const GameObject& go) {
     for (const auto& c : go.Components()) {
-        if (auto* g = dynamic_cast<const Graphic*>(c.get()); g != nullptr && g->Enabled && g->RaycastTarget) {
+        if (auto* g = detail::ComponentAs<Graphic>(c.get()); g != nullptr && g->Enabled && g->RaycastTarget) {
             return true;
         }
-        if (auto* k = dynamic_cast<const Clickable*>(c.get()); k != nullptr && k->Enabled()) {
+        if (auto* k = detail::ComponentAs<Clickable>(c.get()); k != nullptr && k->Enabled()) {
             return true;
         }
     }
@@ -447,7 +447,7 @@ void Ui::Draw(RenderDevice& device, glm::ivec2 framebufferSize) {
                 }
             }
             for (const auto& c : v.Object->Components()) {
-                if (auto* g = dynamic_cast<Graphic*>(c.get()); g != nullptr && g->Enabled) {
+                if (auto* g = detail::ComponentAs<Graphic>(c.get()); g != nullptr && g->Enabled) {
                     // The scale of a punched or pressed element applies to its text and icons too.
                     const float sx = v.Screen.Size().x;
                     float ppu = pixelsPerUnit;
