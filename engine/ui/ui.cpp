@@ -275,11 +275,16 @@ bool IsHitTarget(const GameObject& go) {
     return false;
 }
 
-template <class Visitor>
-void WalkNode(GameObject& go, const UiRect& parentRect, Mapping mapping, bool isRoot, Visitor& visit) {
-    if (!go.ActiveSelf()) {
-        return;
-    }
+/// Where one node of a canvas lies: its layout rect in canvas units, the mapping its children inherit
+/// and its rect on screen. Placing a node also records its rect and arranges its grid, if it has one,
+/// as its children are laid out from that.
+struct Placed {
+    UiRect Rect;
+    Mapping Map;
+    UiRect Screen;
+};
+
+Placed Place(GameObject& go, const UiRect& parentRect, Mapping mapping, bool isRoot) {
     UiRect rect = parentRect;
     auto* rt = go.GetComponent<RectTransform>();
     if (rt != nullptr && !isRoot) {
@@ -303,10 +308,46 @@ void WalkNode(GameObject& go, const UiRect& parentRect, Mapping mapping, bool is
     UiRect screen = mapping.Apply(rect);
     // Negative scales (flips) would swap the corners.
     screen = {glm::min(screen.Min, screen.Max), glm::max(screen.Min, screen.Max)};
-    visit(Visited{&go, screen, IsHitTarget(go)});
-    for (Transform* child : go.GetTransform().Children()) {
-        WalkNode(child->GetGameObject(), rect, mapping, false, visit);
+    return {rect, mapping, screen};
+}
+
+template <class Visitor>
+void WalkNode(GameObject& go, const UiRect& parentRect, Mapping mapping, bool isRoot, Visitor& visit) {
+    if (!go.ActiveSelf()) {
+        return;
     }
+    const Placed placed = Place(go, parentRect, mapping, isRoot);
+    visit(Visited{&go, placed.Screen, IsHitTarget(go)});
+    for (Transform* child : go.GetTransform().Children()) {
+        WalkNode(child->GetGameObject(), placed.Rect, placed.Map, false, visit);
+    }
+}
+
+/// `object`'s rect on screen as `canvas` draws it: only the line of nodes from the canvas down to the
+/// object decides it, so only those are placed. None when the object is not under the canvas or a node
+/// on the way is off.
+std::optional<UiRect> PlaceUnder(Canvas& canvas, const GameObject& object) {
+    std::vector<GameObject*> line;
+    for (Transform* t = &object.GetTransform(); t != nullptr; t = t->Parent()) {
+        line.push_back(&t->GetGameObject());
+        if (line.back() == &canvas.GetGameObject()) {
+            break;
+        }
+    }
+    if (line.back() != &canvas.GetGameObject()) {
+        return std::nullopt;
+    }
+    UiRect rect{glm::vec2(0.0f), canvas.Size()};
+    Mapping mapping;
+    mapping.Scale = glm::vec2(canvas.Scale());
+    Placed placed{rect, mapping, rect};
+    for (auto it = line.rbegin(); it != line.rend(); ++it) {
+        if (!(*it)->ActiveSelf()) {
+            return std::nullopt;
+        }
+        placed = Place(**it, placed.Rect, placed.Map, it == line.rbegin());
+    }
+    return placed.Screen;
 }
 
 template <class Visitor>
@@ -490,13 +531,13 @@ Label* Ui::FindLabel(std::string_view name) {
 }
 
 std::optional<UiRect> Ui::ScreenRect(const GameObject& object) {
+    // A canvas inside another is drawn by both; the one drawn last, as the walk of every canvas would
+    // find, gives the rect.
     std::optional<UiRect> found;
     for (Canvas* canvas : ShownCanvases()) {
-        WalkCanvas(*canvas, [&](const Visited& v) {
-            if (v.Object == &object) {
-                found = v.Screen;
-            }
-        });
+        if (auto rect = PlaceUnder(*canvas, object)) {
+            found = rect;
+        }
     }
     return found;
 }
