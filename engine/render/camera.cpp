@@ -54,11 +54,19 @@ glm::vec3 Camera::ScreenToWorldPoint(glm::vec2 screen, float depth) const {
 }
 
 glm::vec3 Camera::WorldToScreenPoint(glm::vec3 world) const {
-    const glm::vec2 size = Display::Size();
-    glm::vec4 clip = ProjectionMatrix() * ViewMatrix() * glm::vec4(world, 1.0f);
+    return Projector()(world);
+}
+
+Camera::ScreenProjector Camera::Projector() const {
+    return {ProjectionMatrix() * ViewMatrix(), glm::vec2(Display::Size()), GetTransform().Position(),
+            GetTransform().Forward()};
+}
+
+glm::vec3 Camera::ScreenProjector::operator()(glm::vec3 world) const {
+    glm::vec4 clip = ViewProjection * glm::vec4(world, 1.0f);
     glm::vec3 ndc = glm::vec3(clip) / (std::abs(clip.w) > 1e-6f ? clip.w : 1e-6f);
-    const float distance = glm::dot(world - GetTransform().Position(), GetTransform().Forward());
-    return {(ndc.x * 0.5f + 0.5f) * size.x, (0.5f - ndc.y * 0.5f) * size.y, distance};
+    const float distance = glm::dot(world - Position, Forward);
+    return {(ndc.x * 0.5f + 0.5f) * Size.x, (0.5f - ndc.y * 0.5f) * Size.y, distance};
 }
 
 const std::vector<Camera*>& Camera::All() {

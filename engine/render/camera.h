@@ -63,6 +63,16 @@ public:
     /// A world point to window units (x, y) and its distance in front of the camera (z).
     glm::vec3 WorldToScreenPoint(glm::vec3 world) const;
 
+    /// WorldToScreenPoint for many points of one moment: the camera's matrices are worked out once.
+    struct ScreenProjector {
+        glm::mat4 ViewProjection;
+        glm::vec2 Size;
+        glm::vec3 Position;
+        glm::vec3 Forward;
+        glm::vec3 operator()(glm::vec3 world) const;
+    };
+    ScreenProjector Projector() const;
+
     /// Every camera attached to an object, in creation order.
     static const std::vector<Camera*>& All();
 

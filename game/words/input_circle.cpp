@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <optional>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -138,6 +139,10 @@ InputView InputCircle::Describe() const {
     InputView view;
     view.Kind = InputKind::Circle;
     view.Shown = IsShown();
+    std::optional<engine::Camera::ScreenProjector> toScreen;
+    if (Camera) {
+        toScreen = Camera->Projector();
+    }
     for (const auto& symbol : _symbols) {
         if (!symbol) {
             continue;
@@ -146,8 +151,8 @@ InputView InputCircle::Describe() const {
         tile.Letter = symbol->Letter();
         const auto& selected = CurrentState.Selected;
         tile.Taken = std::find(selected.begin(), selected.end(), symbol) != selected.end();
-        if (Camera) {
-            tile.ScreenPosition = glm::vec2(Camera->WorldToScreenPoint(symbol->Center()));
+        if (toScreen) {
+            tile.ScreenPosition = glm::vec2((*toScreen)(symbol->Center()));
         }
         view.Tiles.push_back(tile);
     }
