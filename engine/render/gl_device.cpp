@@ -760,8 +760,10 @@ private:
     glm::ivec2 _size{0};
     bool _depthWrite = true;
     int _blend = -1, _depthTest = -1, _cull = -1;
-    /// About half a race frame (12,700 triangles at 540 x 960): on the software renderer this overlaps
-    /// as well as a hand-over every 4,000 triangles did (a race frame 11.6 ms without, 8.6 ms with).
+    /// About half a race frame (12,700 triangles at 540 x 960). On a quiet machine handing over parts of
+    /// the frame took a race frame from 11.6 ms to 8.6 ms; on a busy one more hand-overs cost time
+    /// instead (side by side: 10.8 ms with one every 4,000 triangles, 9.4 ms every 8,000, 7.3 ms with
+    /// none), so one a frame keeps the overlap without the extra scenes.
     static constexpr int TrianglesBeforeFlush = 6000;
 };
 
