@@ -19,10 +19,12 @@ constexpr const char* DesktopHeader = "#version 330 core\n";
 constexpr const char* GlesHeader = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
 
 // One source for every variant; each program is built with one of LIT, TEXT or neither (unlit) and
-// optionally TEXTURED, FOG and (lit ones) TWO_SIDED defined. Lighting is worked out per vertex (the meshes
-// are low-poly and their faces flat, so it looks the same) and fog per pixel; software renderers spend most
-// of a frame in the fragment shader, so it does as little as possible and never discards (early depth stays
-// on).
+// optionally TEXTURED and (lit ones) TWO_SIDED defined. Fog is switched by a uniform instead: every
+// program the software driver links and every state it then compiles a program for hold a megabyte or
+// more of its memory, and the fog's few operations a pixel cost far less than twice the programs.
+// Lighting is worked out per vertex (the meshes are low-poly and their faces flat, so it looks the same)
+// and fog per pixel; software renderers spend most of a frame in the fragment shader, so it does as
+// little as possible and never discards (early depth stays on).
 constexpr const char* VertexSource = R"(
 in vec3 aPosition;
 in vec3 aNormal;
@@ -81,8 +83,9 @@ in vec3 vLightBack;
 uniform sampler2D uTexture;
 uniform vec4 uColor;
 uniform vec4 uFogColor;
-// Fog from x to y world units.
+// Fog from x to y world units, when uFog is on.
 uniform vec2 uFogRange;
+uniform bool uFog;
 #ifdef TEXT
 uniform vec4 uOutlineColor;
 uniform float uOutlineWidth;
@@ -109,10 +112,10 @@ void main() {
 #endif
 #endif
 #endif
-#ifdef FOG
-    float f = clamp((uFogRange.y - length(vEye)) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
-    color.rgb = mix(uFogColor.rgb, color.rgb, f);
-#endif
+    if (uFog) {
+        float f = clamp((uFogRange.y - length(vEye)) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+        color.rgb = mix(uFogColor.rgb, color.rgb, f);
+    }
     fragColor = color;
 }
 )";
@@ -309,9 +312,11 @@ struct Program {
     GLuint Id = 0;
     GLint Model = -1, ViewProjection = -1, NormalMatrix = -1, Color = -1, UvScale = -1;
     GLint LightDirection = -1, LightColor = -1, Ambient = -1, FogColor = -1, FogRange = -1;
-    GLint CameraPosition = -1, OutlineColor = -1, OutlineWidth = -1;
+    GLint CameraPosition = -1, OutlineColor = -1, OutlineWidth = -1, Fog = -1;
     /// The view uniforms are those of the current pass.
     uint64_t ViewVersion = 0;
+    /// What uFog holds (-1: not set yet).
+    int FogOn = -1;
     /// Building was attempted (a variant that failed once is not compiled again every draw).
     bool Tried = false;
 };
@@ -324,11 +329,9 @@ class GlDevice final : public RenderDevice {
 public:
     ~GlDevice() override {
         *_alive = false;
-        for (auto& variant : _programs) {
-            for (auto& program : variant) {
-                if (program.Id != 0) {
-                    glDeleteProgram(program.Id);
-                }
+        for (auto& program : _programs) {
+            if (program.Id != 0) {
+                glDeleteProgram(program.Id);
             }
         }
         glDeleteVertexArrays(1, &_dynamicVao);
@@ -340,7 +343,7 @@ public:
         _header = gles ? GlesHeader : DesktopHeader;
         // Variants are built when first drawn with (a screen uses only a few of them); building the one every
         // frame starts with here proves the driver takes the shader at all.
-        if (!Build(Variant::Unlit, false, error)) {
+        if (!Build(Variant::Unlit, error)) {
             return false;
         }
         glGenVertexArrays(1, &_dynamicVao);
@@ -363,7 +366,6 @@ public:
 
     void BeginFrame(glm::ivec2 size) override {
         _stats = {};
-        _trianglesAtFlush = 0;
         _size = size;
         glViewport(0, 0, size.x, size.y);
         _current = nullptr;
@@ -501,15 +503,15 @@ private:
         _stats.Triangles += static_cast<int>(count / 3);
         MaybeFlush();
     }
-    /// Hands the draws sent since the last hand-over to the GPU once they add up to a share of a
-    /// frame. A software renderer (and a tiled GPU) starts filling pixels only then, so this lets it
-    /// work on the first part of the frame while the rest is still being sent, instead of all of it
-    /// at the end.
+    /// Hands the frame's draws so far to the GPU once, when they add up to about half a race frame. A
+    /// software renderer (and a tiled GPU) starts filling pixels only then, so this lets it work on the
+    /// first part of the frame while the rest is still being sent, instead of all of it at the end.
+    /// Only once: the software driver keeps a whole binned scene for every part in flight (a few
+    /// megabytes each at 540 x 960), and three hand-overs a frame held 7 MB more than one.
     void MaybeFlush() {
-        if (_stats.Triangles - _trianglesAtFlush >= TrianglesPerFlush) {
+        if (_stats.Flushes == 0 && _stats.Triangles >= TrianglesBeforeFlush) {
             glFlush();
             ++_stats.Flushes;
-            _trianglesAtFlush = _stats.Triangles;
         }
     }
 
@@ -593,17 +595,16 @@ private:
     }
 
     /// Compiles and links one variant into its slot; on failure the slot stays unbuilt and `error` says why.
-    bool Build(Variant variant, bool fog, std::string* error) {
+    bool Build(Variant variant, std::string* error) {
         static constexpr const char* Defines[] = {"#define LIT\n#define TWO_SIDED\n",
                                                   "#define LIT\n#define TWO_SIDED\n#define TEXTURED\n",
                                                   "#define TEXTURED\n",
                                                   "#define TEXT\n",
                                                   "#define LIT\n",
                                                   "#define LIT\n#define TEXTURED\n"};
-        Program& p = _programs[static_cast<int>(variant)][fog ? 1 : 0];
+        Program& p = _programs[static_cast<int>(variant)];
         p.Tried = true;
-        const std::string header =
-            _header + Defines[static_cast<int>(variant)] + (fog ? "#define FOG\n" : "");
+        const std::string header = _header + Defines[static_cast<int>(variant)];
         GLuint vs = Compile(GL_VERTEX_SHADER, header + VertexSource, error);
         if (vs == 0) {
             return false;
@@ -649,6 +650,7 @@ private:
         p.CameraPosition = loc("uCameraPosition");
         p.OutlineColor = loc("uOutlineColor");
         p.OutlineWidth = loc("uOutlineWidth");
+        p.Fog = loc("uFog");
         glUniform1i(loc("uTexture"), 0);
         return true;
     }
@@ -656,11 +658,10 @@ private:
     /// Makes the program current with this pass's view, light and fog, building it on first use. Null
     /// when the variant does not build (reported once; its draws are skipped).
     Program* Use(Variant variant, bool fog) {
-        const bool withFog = fog && _view.FogEnabled;
-        Program& p = _programs[static_cast<int>(variant)][withFog ? 1 : 0];
+        Program& p = _programs[static_cast<int>(variant)];
         if (p.Id == 0) {
             std::string error;
-            if (p.Tried || !Build(variant, withFog, &error)) {
+            if (p.Tried || !Build(variant, &error)) {
                 if (!error.empty()) {
                     Log::Error("renderer: a shader variant does not build, its draws are skipped: " + error);
                 }
@@ -684,6 +685,11 @@ private:
                 glUniform3fv(p.Ambient, 1, glm::value_ptr(_view.Ambient));
             }
             p.ViewVersion = _viewVersion;
+        }
+        const int fogOn = fog && _view.FogEnabled ? 1 : 0;
+        if (p.FogOn != fogOn) {
+            glUniform1i(p.Fog, fogOn);
+            p.FogOn = fogOn;
         }
         return &p;
     }
@@ -744,8 +750,7 @@ private:
 
     Alive _alive = std::make_shared<bool>(true);
     std::string _header;
-    /// Every variant without fog [0] and with it [1].
-    Program _programs[static_cast<int>(Variant::Count)][2];
+    Program _programs[static_cast<int>(Variant::Count)];
     Program* _current = nullptr;
     ViewState _view;
     glm::mat4 _viewProjection{1.0f};
@@ -755,11 +760,11 @@ private:
     glm::ivec2 _size{0};
     bool _depthWrite = true;
     int _blend = -1, _depthTest = -1, _cull = -1;
-    /// The frame's triangle count at the last flush (see MaybeFlush).
-    int _trianglesAtFlush = 0;
-    /// About a fifth of a race frame: measured on the software renderer, flushing every 3,000 to 6,000
-    /// triangles takes a race frame from 11.6 ms to 8.6 ms; much less costs more than it overlaps.
-    static constexpr int TrianglesPerFlush = 4000;
+    /// About half a race frame (12,700 triangles at 540 x 960). On a quiet machine handing over parts of
+    /// the frame took a race frame from 11.6 ms to 8.6 ms; on a busy one more hand-overs cost time
+    /// instead (side by side: 10.8 ms with one every 4,000 triangles, 9.4 ms every 8,000, 7.3 ms with
+    /// none), so one a frame keeps the overlap without the extra scenes.
+    static constexpr int TrianglesBeforeFlush = 6000;
 };
 
 }  // namespace
