@@ -13,27 +13,29 @@ namespace app {
 
 namespace {
 
+/// A whole number written with `minDigits` to `maxDigits` decimal digits and nothing else; none otherwise.
+std::optional<int> Digits(std::string_view text, size_t minDigits, size_t maxDigits) {
+    if (text.size() < minDigits || text.size() > maxDigits) {
+        return std::nullopt;
+    }
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
 /// "WIDTHxHEIGHT" (or "X"), each side 2 to 5 digits; none for anything else.
 std::optional<std::pair<int, int>> WindowSize(std::string_view text) {
     const size_t cross = text.find_first_of("xX");
     if (cross == std::string_view::npos) {
         return std::nullopt;
     }
-    auto side = [](std::string_view digits) -> std::optional<int> {
-        if (digits.size() < 2 || digits.size() > 5) {
-            return std::nullopt;
-        }
-        int value = 0;
-        for (char c : digits) {
-            if (c < '0' || c > '9') {
-                return std::nullopt;
-            }
-            value = value * 10 + (c - '0');
-        }
-        return value;
-    };
-    const auto width = side(text.substr(0, cross));
-    const auto height = side(text.substr(cross + 1));
+    const auto width = Digits(text.substr(0, cross), 2, 5);
+    const auto height = Digits(text.substr(cross + 1), 2, 5);
     if (!width || !height) {
         return std::nullopt;
     }
@@ -49,21 +51,11 @@ std::optional<engine::SafeAreaInsets> ParseSafeArea(std::string_view text) {
         if ((i < 3) != (comma != std::string_view::npos)) {
             return std::nullopt;
         }
-        const std::string_view digits = text.substr(0, comma);
-        if (digits.empty() || digits.size() > 4) {
+        const std::optional<int> value = Digits(text.substr(0, comma), 1, 4);
+        if (!value || *value > 4096) {
             return std::nullopt;
         }
-        int value = 0;
-        for (char c : digits) {
-            if (c < '0' || c > '9') {
-                return std::nullopt;
-            }
-            value = value * 10 + (c - '0');
-        }
-        if (value > 4096) {
-            return std::nullopt;
-        }
-        values[i] = static_cast<float>(value);
+        values[i] = static_cast<float>(*value);
         text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
     }
     return engine::SafeAreaInsets{values[0], values[1], values[2], values[3]};
