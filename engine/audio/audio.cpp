@@ -86,11 +86,22 @@ bool MayHaveSoundOutput() {
 #endif
 }
 
-bool OpenDevice() {
+// Every shipped sound is 16-bit mono at 22,050 Hz. Mixing in that same form keeps each clip in memory
+// as it is on disk, where a 44.1 kHz stereo mix held a converted copy four times its size (and more,
+// with the converter's slack), and nothing is lost: there is nothing above 11 kHz or off-centre to
+// keep. A device that wants another rate or channel count gets it, and SDL converts the mix.
+constexpr int MixRate = 22050;
+constexpr int MixChannels = 1;
+// 512 frames at 22,050 Hz: 23 ms of latency.
+constexpr int DeviceFrames = 512;
+// A stand-in device nobody hears only needs a short buffer, and a device's close waits out two of them.
+constexpr int SilentDeviceFrames = 128;
+
+bool OpenDevice(int frames) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return false;
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (Mix_OpenAudio(MixRate, MIX_DEFAULT_FORMAT, MixChannels, frames) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -118,6 +129,10 @@ bool LooksLikeSound(const std::string& path, std::string* why) {
 }  // namespace
 
 AudioClip::~AudioClip() = default;
+
+size_t AudioClip::Bytes() const {
+    return _chunk != nullptr && _chunk->Data != nullptr ? _chunk->Data->alen : 0;
+}
 
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path, std::string* error) {
     std::string why;
@@ -151,14 +166,14 @@ void Audio::Init(bool silent) {
         Log::Info("audio: headless, playing silently");
         return;
     }
-    if (MayHaveSoundOutput() && OpenDevice()) {
+    if (MayHaveSoundOutput() && OpenDevice(DeviceFrames)) {
         s.open = true;
         s.silent = false;
     } else {
         const std::string reason = MayHaveSoundOutput() ? Mix_GetError() : "no sound server or sound card";
         // An SDL_AUDIODRIVER variable beats a normal hint, so the fallback needs the override priority.
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        s.open = OpenDevice();
+        s.open = OpenDevice(SilentDeviceFrames);
         s.silent = true;
         Log::Info("audio: no sound device (" + reason + "), playing silently");
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,9 @@ public:
     /// reason. Without a sound device the file is still checked, so a broken sound shows up everywhere.
     static std::shared_ptr<AudioClip> Load(const std::string& path, std::string* error = nullptr);
     ~AudioClip() override;
+
+    /// Bytes the decoded samples take in memory (0 when no device is open and nothing was decoded).
+    size_t Bytes() const;
 
     struct Chunk;
 

@@ -56,6 +56,20 @@ TEST_F(AudioTest, WithoutADeviceEverythingWorksSilently) {
     }
 }
 
+TEST_F(AudioTest, AClipIsHeldInTheFormItHasOnDisk) {
+    // The mix runs at the clips' own rate and channel count, so a loaded clip is no bigger than its
+    // file: a 44.1 kHz stereo mix would hold four times the samples.
+    Audio::Init(false);
+    for (const char* name : {"letter_touch.wav", "win.wav", "countdown.wav"}) {
+        std::string error;
+        auto clip = AudioClip::Load(Sounds + name, &error);
+        ASSERT_TRUE(clip) << error;
+        const auto fileBytes = fs::file_size(Sounds + name);
+        EXPECT_GT(clip->Bytes(), fileBytes / 2) << name;
+        EXPECT_LE(clip->Bytes(), fileBytes) << name;
+    }
+}
+
 TEST_F(AudioTest, MasterVolumeIsClampedAndKeptAcrossInit) {
     Audio::SetMasterVolume(1.7f);
     EXPECT_EQ(Audio::MasterVolume(), 1.0f);
