@@ -19,7 +19,7 @@ constexpr const char* DesktopHeader = "#version 330 core\n";
 constexpr const char* GlesHeader = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
 
 // One source for every variant; each program is built with one of LIT, TEXT or neither (unlit) and
-// optionally TEXTURED and (lit ones) TWO_SIDED defined. Fog is switched by a uniform instead: every
+// optionally TEXTURED defined. Fog is switched by a uniform instead: every
 // program the software driver links and every state it then compiles a program for hold a megabyte or
 // more of its memory, and the fog's few operations a pixel cost far less than twice the programs.
 // Lighting is worked out per vertex (the meshes are low-poly and their faces flat, so it looks the same)
@@ -39,10 +39,10 @@ uniform vec2 uUvScale;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+// Both sides are lit, so one program draws culled and two-sided meshes alike: a culled mesh only
+// shows front faces, which read the front light, the same value a one-sided program gives.
 out vec3 vLightFront;
-#ifdef TWO_SIDED
 out vec3 vLightBack;
-#endif
 // Hemisphere ambient (sky above, a darker ground below) plus a wrapped diffuse term keeps shadowed
 // sides readable and soft.
 vec3 Light(vec3 n) {
@@ -62,9 +62,7 @@ void main() {
 #ifdef LIT
     vec3 n = normalize(uNormalMatrix * aNormal);
     vLightFront = Light(n);
-#ifdef TWO_SIDED
     vLightBack = Light(-n);
-#endif
 #endif
     gl_Position = uViewProjection * world;
 }
@@ -76,9 +74,7 @@ in vec2 vUv;
 in vec4 vColor;
 #ifdef LIT
 in vec3 vLightFront;
-#ifdef TWO_SIDED
 in vec3 vLightBack;
-#endif
 #endif
 uniform sampler2D uTexture;
 uniform vec4 uColor;
@@ -105,11 +101,7 @@ void main() {
     color *= texture(uTexture, vUv);
 #endif
 #ifdef LIT
-#ifdef TWO_SIDED
     color.rgb *= gl_FrontFacing ? vLightFront : vLightBack;
-#else
-    color.rgb *= vLightFront;
-#endif
 #endif
 #endif
     if (uFog) {
@@ -323,7 +315,7 @@ struct Program {
 
 /// The one-sided lit variants serve draws with back faces culled, which only ever show front faces:
 /// the software renderer then shades and sets up one light term a vertex instead of two.
-enum class Variant { Lit, LitTextured, Unlit, Text, LitOneSided, LitTexturedOneSided, Count };
+enum class Variant { Lit, LitTextured, Unlit, Text, Count };
 
 class GlDevice final : public RenderDevice {
 public:
@@ -596,12 +588,8 @@ private:
 
     /// Compiles and links one variant into its slot; on failure the slot stays unbuilt and `error` says why.
     bool Build(Variant variant, std::string* error) {
-        static constexpr const char* Defines[] = {"#define LIT\n#define TWO_SIDED\n",
-                                                  "#define LIT\n#define TWO_SIDED\n#define TEXTURED\n",
-                                                  "#define TEXTURED\n",
-                                                  "#define TEXT\n",
-                                                  "#define LIT\n",
-                                                  "#define LIT\n#define TEXTURED\n"};
+        static constexpr const char* Defines[] = {"#define LIT\n", "#define LIT\n#define TEXTURED\n",
+                                                  "#define TEXTURED\n", "#define TEXT\n"};
         Program& p = _programs[static_cast<int>(variant)];
         p.Tried = true;
         const std::string header = _header + Defines[static_cast<int>(variant)];
@@ -700,17 +688,12 @@ private:
         Variant variant = s.Mode == ShadeMode::Text  ? Variant::Text
                           : s.Mode == ShadeMode::Lit ? (textured ? Variant::LitTextured : Variant::Lit)
                                                      : Variant::Unlit;
-        if (s.CullBack && variant == Variant::Lit) {
-            variant = Variant::LitOneSided;
-        } else if (s.CullBack && variant == Variant::LitTextured) {
-            variant = Variant::LitTexturedOneSided;
-        }
         Program* program = Use(variant, s.Fog);
         if (program == nullptr) {
             return false;
         }
         Program& p = *program;
-        if (variant != Variant::Lit && variant != Variant::LitOneSided) {
+        if (variant != Variant::Lit) {
             Bind(textured ? *s.Texture : *_white);
         }
         glUniformMatrix4fv(p.Model, 1, GL_FALSE, glm::value_ptr(s.Model));
