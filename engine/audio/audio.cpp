@@ -94,8 +94,9 @@ constexpr int MixRate = 22050;
 constexpr int MixChannels = 1;
 // 512 frames at 22,050 Hz: 23 ms of latency.
 constexpr int DeviceFrames = 512;
-// A stand-in device nobody hears only needs a short buffer, and a device's close waits out two of them.
-constexpr int SilentDeviceFrames = 128;
+// A stand-in device nobody hears only needs a short buffer, and a device's close waits out two of them
+// (SDL's drain): 64 frames is 3 ms, where 1024 at 44.1 kHz kept every exit waiting 46 ms and more.
+constexpr int SilentDeviceFrames = 64;
 
 bool OpenDevice(int frames) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
