@@ -86,13 +86,14 @@ BENCHMARK(LaunchBareWindowToFirstFrame)->Unit(benchmark::kMillisecond)->Iteratio
 // The steps of a windowed start in this process, in milliseconds: the window, its GL context and the
 // render device (with the one shader it builds at once); the session's start (configuration,
 // vocabulary, templates, the boot scene); the first frame (the level's build and the shaders its
-// draws need, built on first use); the frames on to the menu taking taps. The time is the sum.
+// draws need, built on first use); the frames on to the menu taking taps; the teardown (the scene, the
+// sound device, the GL context and the window closed, as a player's quit does). The time is the sum.
 void LaunchStepsWindowed(benchmark::State& state) {
     if (std::getenv("DISPLAY") == nullptr) {
         state.SkipWithError("no DISPLAY: run through bench/run, which starts Xvfb");
         return;
     }
-    double host = 0, session = 0, firstFrame = 0, toMenu = 0;
+    double host = 0, session = 0, firstFrame = 0, toMenu = 0, teardown = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         auto game = std::make_unique<bench::HeadlessGame>(3, 0.7f, bench::HeadlessGame::Setup{true, 0});
@@ -112,9 +113,8 @@ void LaunchStepsWindowed(benchmark::State& state) {
         session += std::chrono::duration<double>(started - start).count() - game->HostSeconds;
         firstFrame += std::chrono::duration<double>(drawn - started).count();
         toMenu += std::chrono::duration<double>(menu - drawn).count();
-        state.PauseTiming();
         game.reset();
-        state.ResumeTiming();
+        teardown += std::chrono::duration<double>(std::chrono::steady_clock::now() - menu).count();
     }
     const auto ms = [&](double seconds) {
         return benchmark::Counter(seconds * 1000.0 / double(state.iterations()));
@@ -123,6 +123,7 @@ void LaunchStepsWindowed(benchmark::State& state) {
     state.counters["content_ms"] = ms(session);
     state.counters["first_frame_ms"] = ms(firstFrame);
     state.counters["frames_to_menu_ms"] = ms(toMenu);
+    state.counters["teardown_ms"] = ms(teardown);
 }
 BENCHMARK(LaunchStepsWindowed)->Unit(benchmark::kMillisecond)->Iterations(5);
 
