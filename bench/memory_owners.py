@@ -13,6 +13,8 @@ import json, re, sys
 RULES = [
     ("the vocabulary's lookup set", r"game::WordSet::|^WordSet "),
     ("the vocabulary's words", r"ReadLines|game::LoadVocabulary|\(vocabulary\.cpp\)"),
+    ("the render device's set-up: the driver's shader compiler and first program (the bare window's too)",
+     r"engine::CreateGlDevice|^CreateGlDevice |GlDevice::Init\(|^Init \(gl_device"),
     ("textures, GPU side (uploads)", r"GlDevice::Bind\(|^Bind \(gl_device|UploadWithMipmaps|UploadLevel"),
     ("shader programs (driver)", r"GlDevice::Build\(|^Build \(gl_device|^Compile \(gl_device|Compile\(unsigned int"),
     ("meshes, GPU side", r"GlDevice::Upload|^Upload \(gl_device|GlDevice::DrawMesh|^DrawMesh \(gl_device"),
