@@ -1,6 +1,7 @@
 #include "game/words/common_words.h"
 
 #include <fstream>
+#include <iterator>
 #include <optional>
 
 #include <fmt/format.h>
@@ -10,40 +11,36 @@
 
 namespace game {
 
-bool ReadCommonWords(const std::filesystem::path& file, std::vector<std::string>& words, std::string& error) {
+bool ReadCommonWords(const std::filesystem::path& file, WordList& words, std::string& error) {
     words.clear();
     error.clear();
-    std::ifstream in(file);
+    std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = fmt::format("{}: cannot open the file (missing or unreadable)", file.string());
         return false;
     }
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
+    std::string text(std::istreambuf_iterator<char>(in), {});
+    int number = 0;
+    words = WordList::FromLines(std::move(text), [&](std::string_view line) -> std::string_view {
+        ++number;
         if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        if (line.empty()) {
-            continue;
+            line.remove_suffix(1);
         }
         bool plain = true;
         for (char c : line) {
             plain = plain && c >= 'a' && c <= 'z';
         }
-        if (!plain) {
-            if (error.empty()) {
-                error = fmt::format("{}:{}: \"{}\" is not a lower-case word (left out)", file.string(),
-                                    number, line);
-            }
-            continue;
+        if (!plain && error.empty()) {
+            error =
+                fmt::format("{}:{}: \"{}\" is not a lower-case word (left out)", file.string(), number, line);
         }
-        words.push_back(line);
-    }
+        return plain ? line : std::string_view();
+    });
     return true;
 }
 
-const std::vector<std::string>& CommonWords(const std::filesystem::path& file) {
-    static std::optional<std::vector<std::string>> words;
+const WordList& CommonWords(const std::filesystem::path& file) {
+    static std::optional<WordList> words;
     if (!words) {
         words.emplace();
         std::filesystem::path path =
