@@ -40,11 +40,12 @@ bool Fits(std::string_view word, const std::array<int, 256>& available) {
     return true;
 }
 
-/// One bit per letter (bytes folded onto 64 bits): a quick way to rule a word out.
-uint64_t LetterMask(std::string_view word) {
-    uint64_t mask = 0;
+/// One bit per letter (bytes folded onto 32 bits, which keeps a to z apart): a quick way to rule a word
+/// out.
+uint32_t LetterMask(std::string_view word) {
+    uint32_t mask = 0;
     for (char c : word) {
-        mask |= uint64_t{1} << (static_cast<unsigned char>(c) % 64);
+        mask |= uint32_t{1} << (static_cast<unsigned char>(c) % 32);
     }
     return mask;
 }
@@ -197,7 +198,7 @@ const std::vector<uint32_t>& Autoplay::Candidates(const game::WordList& words, c
         return it->second;
     }
     std::vector<uint32_t> fits;
-    const uint64_t offered = LetterMask(letters);
+    const uint32_t offered = LetterMask(letters);
     std::array<int, 256> available{};
     for (char c : letters) {
         ++available[static_cast<unsigned char>(c)];

@@ -78,7 +78,7 @@ private:
     /// Keyed by the letters sorted; places in the list at _maskedWords.
     std::unordered_map<std::string, std::vector<uint32_t>> _candidates;
     /// LetterMask of every word of the list at _maskedWords.
-    std::vector<uint64_t> _wordMasks;
+    std::vector<uint32_t> _wordMasks;
     const game::WordList* _maskedWords = nullptr;
 };
 

@@ -1,7 +1,7 @@
 #include "game/words/common_words.h"
 
+#include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <optional>
 
 #include <fmt/format.h>
@@ -14,12 +14,17 @@ namespace game {
 bool ReadCommonWords(const std::filesystem::path& file, WordList& words, std::string& error) {
     words.clear();
     error.clear();
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) {
         error = fmt::format("{}: cannot open the file (missing or unreadable)", file.string());
         return false;
     }
-    std::string text(std::istreambuf_iterator<char>(in), {});
+    // Read whole into a buffer of its size, which the list then keeps: the built-in player reads the
+    // list in the middle of a race, where a grown or shrunk copy would add to the race's peak.
+    std::string text(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+    in.seekg(0);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
     int number = 0;
     words = WordList::FromLines(std::move(text), [&](std::string_view line) -> std::string_view {
         ++number;

@@ -300,6 +300,9 @@ WordListReport ReadLines(const std::filesystem::path& file, WordList& words, boo
         }
         return word;
     });
+    // Word lists are read at start-up, far from the peak of a race: a copy now is cheaper than keeping
+    // the room of every line end (a tenth of the shipped list) for the whole run.
+    words.shrink_to_fit();
     if (report.SkippedLines > MaxReportedLines) {
         engine::Log::Warning(fmt::format("{}: {} lines skipped in all", Shown(file), report.SkippedLines));
     }

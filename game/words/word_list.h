@@ -61,7 +61,8 @@ public:
     /// Keeps, line by line, the word `pick` finds in each line of `text` ('\n' ends a line, the last one
     /// may go without): pick(line) returns the part of the line to keep, or an empty view to leave the
     /// line out. The list takes over the text's buffer and moves the kept words to its front, so a file
-    /// read whole becomes a list without a second copy of its words.
+    /// read whole becomes a list without a second copy of its words; the room of the line ends and of
+    /// the lines left out stays with it until shrink_to_fit.
     template <class Pick>
     static WordList FromLines(std::string text, Pick&& pick);
 
@@ -90,6 +91,12 @@ public:
     void reserve(size_t words, size_t letters) {
         _chars.reserve(_chars.size() + letters);
         _starts.reserve(size() + words + 1);
+    }
+
+    /// Gives back the room no word uses, at the cost of a moment's copy of the list.
+    void shrink_to_fit() {
+        _chars.shrink_to_fit();
+        _starts.shrink_to_fit();
     }
 
     /// Bytes the list holds (its letters and where each word starts, with the room reserved).
@@ -136,15 +143,8 @@ WordList WordList::FromLines(std::string text, Pick&& pick) {
         at = end + 1;
     }
     text.resize(kept);
-    // A list of short words loses about a tenth of the file to line ends: give that back when it is
-    // worth a copy.
-    if (text.capacity() - kept > kept / 16) {
-        text.shrink_to_fit();
-    }
     if (list._starts.size() == 1) {
         list._starts.clear();
-    } else if (list._starts.capacity() - list._starts.size() > list._starts.size() / 16) {
-        list._starts.shrink_to_fit();
     }
     list._chars = std::move(text);
     return list;
