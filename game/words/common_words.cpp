@@ -1,6 +1,7 @@
 #include "game/words/common_words.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <optional>
 
@@ -21,7 +22,13 @@ bool ReadCommonWords(const std::filesystem::path& file, WordList& words, std::st
     }
     // Read whole into a buffer of its size, which the list then keeps: the built-in player reads the
     // list in the middle of a race, where a grown or shrunk copy would add to the race's peak.
-    std::string text(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+    const std::streamoff size = std::max<std::streamoff>(in.tellg(), 0);
+    // A word list holds where each word starts in 32 bits.
+    if (static_cast<uint64_t>(size) > UINT32_MAX) {
+        error = fmt::format("{}: too large for a word list ({} bytes, at most 4 GiB)", file.string(), size);
+        return false;
+    }
+    std::string text(static_cast<size_t>(size), '\0');
     in.seekg(0);
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));

@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cerrno>
@@ -107,6 +106,11 @@ bool ReadWhole(const std::filesystem::path& file, std::string& text, std::string
     in.seekg(0, std::ios::beg);
     if (size < 0) {
         error = fmt::format("cannot read {}", Shown(file));
+        return false;
+    }
+    // A word list holds where each word starts in 32 bits.
+    if (static_cast<uint64_t>(size) > UINT32_MAX) {
+        error = fmt::format("{} is too large for a word list ({} bytes, at most 4 GiB)", Shown(file), size);
         return false;
     }
     text.resize(static_cast<size_t>(size));

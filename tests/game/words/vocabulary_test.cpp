@@ -277,6 +277,20 @@ TEST_F(WordListFile, MissingOrUnreadableFileIsAnErrorNamingIt) {
     }
 }
 
+// Where each word starts is held in 32 bits: a larger file is refused before any of it is read.
+TEST_F(WordListFile, AFileOver4GiBIsRefusedNamingIt) {
+    auto file = Write("huge.txt", "cat\n");
+    std::filesystem::resize_file(file, (uint64_t{1} << 32) + 1);  // sparse: no disk is used
+    auto vocabulary = std::make_unique<VocabularyAsset>();
+    vocabulary->File = file;
+    vocabulary->Words = {"stale"};
+
+    EXPECT_FALSE(game::LoadVocabulary(*vocabulary));
+    EXPECT_TRUE(vocabulary->Words.empty());
+    EXPECT_TRUE(
+        engine::Log::Contains(file.string() + " is too large for a word list", engine::LogLevel::Error));
+}
+
 TEST_F(WordListFile, NamesMayHoldSpacesAndAMissingNamesFileIsReported) {
     auto words = Write("words.txt", "cat\n");
     auto names = Write("names.txt", "Ann Lee\nBo\n");
