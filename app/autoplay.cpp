@@ -25,7 +25,7 @@ namespace {
 // Words shorter than this are not worth a person's swipe.
 constexpr size_t ShortestFreeWord = 3;
 
-bool Fits(const std::string& word, const std::array<int, 256>& available) {
+bool Fits(std::string_view word, const std::array<int, 256>& available) {
     // Words are short: counting each letter's uses against its supply beats copying the table.
     for (size_t i = 0; i < word.size(); ++i) {
         const auto c = static_cast<unsigned char>(word[i]);
@@ -40,11 +40,12 @@ bool Fits(const std::string& word, const std::array<int, 256>& available) {
     return true;
 }
 
-/// One bit per letter (bytes folded onto 64 bits): a quick way to rule a word out.
-uint64_t LetterMask(const std::string& word) {
-    uint64_t mask = 0;
+/// One bit per letter (bytes folded onto 32 bits, which keeps a to z apart): a quick way to rule a word
+/// out.
+uint32_t LetterMask(std::string_view word) {
+    uint32_t mask = 0;
     for (char c : word) {
-        mask |= uint64_t{1} << (static_cast<unsigned char>(c) % 64);
+        mask |= uint32_t{1} << (static_cast<unsigned char>(c) % 32);
     }
     return mask;
 }
@@ -168,7 +169,27 @@ void Autoplay::PlayBefore() {
     Schedule(2.0);
 }
 
-const std::vector<std::string>& Autoplay::Candidates(const std::string& letters) {
+const game::WordList* Autoplay::FreeWordList() const {
+    auto* configuration = engine::Services::Get<game::Configuration>();
+    if (configuration == nullptr || !configuration->Vocabulary) {
+        return nullptr;
+    }
+    // Free words as a person makes them: the common ones (any vocabulary word without that list).
+    const game::WordList& common = game::CommonWords();
+    return common.empty() ? &configuration->Vocabulary->Words : &common;
+}
+
+const std::vector<uint32_t>& Autoplay::Candidates(const game::WordList& words, const std::string& letters) {
+    if (_maskedWords != &words || _wordMasks.size() != words.size()) {
+        // The cached places belong to the list they were found in.
+        _candidates.clear();
+        _wordMasks.clear();
+        _wordMasks.reserve(words.size());
+        for (std::string_view word : words) {
+            _wordMasks.push_back(LetterMask(word));
+        }
+        _maskedWords = &words;
+    }
     // The same letters in another order fit the same words.
     std::string key = letters;
     std::sort(key.begin(), key.end());
@@ -176,32 +197,18 @@ const std::vector<std::string>& Autoplay::Candidates(const std::string& letters)
     if (it != _candidates.end()) {
         return it->second;
     }
-    std::vector<std::string> fits;
-    auto* configuration = engine::Services::Get<game::Configuration>();
-    if (configuration != nullptr && configuration->Vocabulary) {
-        // Free words as a person makes them: the common ones (any vocabulary word without that list).
-        const std::vector<std::string>& common = game::CommonWords();
-        const std::vector<std::string>& words = common.empty() ? configuration->Vocabulary->Words : common;
-        if (_maskedWords != &words || _wordMasks.size() != words.size()) {
-            _wordMasks.clear();
-            _wordMasks.reserve(words.size());
-            for (const std::string& word : words) {
-                _wordMasks.push_back(LetterMask(word));
-            }
-            _maskedWords = &words;
-        }
-        const uint64_t offered = LetterMask(letters);
-        std::array<int, 256> available{};
-        for (char c : letters) {
-            ++available[static_cast<unsigned char>(c)];
-        }
-        for (size_t i = 0; i < words.size(); ++i) {
-            // A word with a letter not offered at all cannot fit; only the rest need counting.
-            const std::string& word = words[i];
-            if ((_wordMasks[i] & ~offered) == 0 && word.size() >= ShortestFreeWord &&
-                word.size() <= letters.size() && Fits(word, available)) {
-                fits.push_back(word);
-            }
+    std::vector<uint32_t> fits;
+    const uint32_t offered = LetterMask(letters);
+    std::array<int, 256> available{};
+    for (char c : letters) {
+        ++available[static_cast<unsigned char>(c)];
+    }
+    for (size_t i = 0; i < words.size(); ++i) {
+        // A word with a letter not offered at all cannot fit; only the rest need counting.
+        const std::string_view word = words[i];
+        if ((_wordMasks[i] & ~offered) == 0 && word.size() >= ShortestFreeWord &&
+            word.size() <= letters.size() && Fits(word, available)) {
+            fits.push_back(static_cast<uint32_t>(i));
         }
     }
     return _candidates.emplace(std::move(key), std::move(fits)).first->second;
@@ -270,10 +277,15 @@ void Autoplay::PlayRun() {
             return;
         }
     }
-    std::vector<const std::string*> fresh;
-    for (const std::string& word : Candidates(letters)) {
-        if (!data->PlayedWords.contains(word)) {
-            fresh.push_back(&word);
+    const game::WordList* words = FreeWordList();
+    if (words == nullptr) {
+        return;
+    }
+    std::vector<std::string_view> fresh;
+    for (uint32_t place : Candidates(*words, letters)) {
+        const std::string_view word = (*words)[place];
+        if (!data->PlayedWords.contains(std::string(word))) {
+            fresh.push_back(word);
         }
     }
     if (fresh.empty()) {
@@ -281,7 +293,7 @@ void Autoplay::PlayRun() {
     }
     size_t pick =
         std::min(fresh.size() - 1, static_cast<size_t>(Uniform(0.0, static_cast<double>(fresh.size()))));
-    MakeWord(*fresh[pick]);
+    MakeWord(std::string(fresh[pick]));
 }
 
 bool Autoplay::TapButton(const engine::Button* button) {

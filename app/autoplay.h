@@ -9,6 +9,7 @@
 #include "app/script/script_player.h"
 #include "engine/ui/widgets.h"
 #include "game/model/state.h"
+#include "game/words/word_list.h"
 
 namespace app {
 
@@ -51,9 +52,12 @@ private:
     void PlayWin();
     /// Taps a shown, pressable button; false when it is not there to press.
     bool TapButton(const engine::Button* button);
-    /// Common words (vocabulary words when there is no common list) that fit `letters`, each tile used once,
-    /// in list order; cached per letter set.
-    const std::vector<std::string>& Candidates(const std::string& letters);
+    /// The list free words come from: the common words, or the vocabulary's words when there is no
+    /// common list; null without a vocabulary.
+    const game::WordList* FreeWordList() const;
+    /// Places in `words` (FreeWordList) of the words that fit `letters`, each tile used once, in list
+    /// order; cached per letter set.
+    const std::vector<uint32_t>& Candidates(const game::WordList& words, const std::string& letters);
     void MakeWord(const std::string& word);
 
     AutoplayOptions _options;
@@ -71,11 +75,11 @@ private:
     bool _x3Tapped = false;
     std::string _lastTarget;
     std::vector<std::string> _wordsMade;
-    /// Keyed by the letters sorted.
-    std::unordered_map<std::string, std::vector<std::string>> _candidates;
-    /// LetterMask of every vocabulary word, for the list at _maskedWords.
-    std::vector<uint64_t> _wordMasks;
-    const std::vector<std::string>* _maskedWords = nullptr;
+    /// Keyed by the letters sorted; places in the list at _maskedWords.
+    std::unordered_map<std::string, std::vector<uint32_t>> _candidates;
+    /// LetterMask of every word of the list at _maskedWords.
+    std::vector<uint32_t> _wordMasks;
+    const game::WordList* _maskedWords = nullptr;
 };
 
 }  // namespace app

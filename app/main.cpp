@@ -2,6 +2,7 @@
 
 #include "app/game_session.h"
 #include "app/options.h"
+#include "engine/render/texture.h"
 #include "engine/scene/scene.h"
 #include "tools/render_demo/demo_scene.h"
 
@@ -34,6 +35,10 @@ int main(int argc, char** argv) {
         return exitCode;
     }
     const app::RunOptions run = RunOptionsFrom(*options);
+    // Nothing of the game reads a texture's pixels back: the window's one device keeps its own copy
+    // once uploaded, and a run without a window draws nothing.
+    engine::Texture::SetPixelKeeping(options->Headless ? engine::PixelKeeping::Never
+                                                       : engine::PixelKeeping::UntilUploaded);
     const int code = options->Demo ? app::RunScene(run, "Demo", [] { engine::DemoScene::Build(); })
                                    : app::RunGame(options->Game, run);
 #ifdef __EMSCRIPTEN__

@@ -189,8 +189,8 @@ std::shared_ptr<Configuration> ParseConfiguration(const nlohmann::json& json, co
         // The loader reports a list it cannot read or that holds no words; a list of bytes that are
         // not text (a binary file given by mistake) would otherwise be taken in silence.
         const auto& words = c->Vocabulary->Words;
-        const auto notText = std::count_if(words.begin(), words.end(), [](const std::string& word) {
-            return !engine::IsValidUtf8(word) || word.find('\0') != std::string::npos;
+        const auto notText = std::count_if(words.begin(), words.end(), [](std::string_view word) {
+            return !engine::IsValidUtf8(word) || word.find('\0') != std::string_view::npos;
         });
         if (notText > 0) {
             engine::Log::Error(fmt::format(

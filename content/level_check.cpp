@@ -157,9 +157,9 @@ std::vector<std::string> SpellableWords(const game::VocabularyAsset& vocabulary,
                                         size_t minLength) {
     const LetterCounts available = Count(letters);
     std::vector<std::string> words;
-    for (const auto& word : vocabulary.Words) {
+    for (std::string_view word : vocabulary.Words) {
         if (word.size() >= minLength && word.size() <= letters.size() && Fits(word, available)) {
-            words.push_back(word);
+            words.emplace_back(word);
         }
     }
     return words;

@@ -181,8 +181,8 @@ engine::Button& RoundButton(GameObject& parent, const std::string& name, vec2 an
     return button;
 }
 
-/// A switch track with its knob, drawn once: on is green with the knob right, off grey with it left.
-std::shared_ptr<engine::Sprite> SwitchSprite(bool on) {
+/// A switch track with its knob: on is green with the knob right, off grey with it left.
+std::shared_ptr<engine::Sprite> DrawSwitch(bool on) {
     constexpr int W = 208, H = 112;
     const vec4 track = on ? Green : Grey;
     std::vector<uint8_t> px(static_cast<size_t>(W * H * 4));
@@ -208,6 +208,12 @@ std::shared_ptr<engine::Sprite> SwitchSprite(bool on) {
     }
     return engine::Sprite::FromTexture(engine::Texture::FromPixels(W, H, std::move(px)),
                                        on ? "switch_on" : "switch_off");
+}
+
+/// The switch in one position, drawn once and shared by every switch of the game.
+const std::shared_ptr<engine::Sprite>& SwitchSprite(bool on) {
+    static const std::shared_ptr<engine::Sprite> off = DrawSwitch(false), onSprite = DrawSwitch(true);
+    return on ? onSprite : off;
 }
 
 /// A settings row: icon, caption and the switch at the right.

@@ -11,6 +11,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/display.h"
 #include "engine/render/light.h"
+#include "engine/render/texture.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
 #include "engine/settings/settings.h"
@@ -103,6 +104,7 @@ void FrameLoop::ResetAllFacilities() {
     Settings::Close();
     Audio::Reset();
     RenderSettings::Current() = RenderSettings{};
+    Texture::SetPixelKeeping(PixelKeeping::Always);
     Display::Reset();
     ResetAssetsDir();
     Random::Seed(Random::StartSeed);

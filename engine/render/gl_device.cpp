@@ -558,7 +558,8 @@ private:
             slot = std::move(fresh);
         }
         glBindTexture(GL_TEXTURE_2D, gpu->Id);
-        if (gpu->Version != texture.Version()) {
+        // A texture whose pixels are let go (see PixelKeeping) has nothing to upload again.
+        if (gpu->Version != texture.Version() && !texture.Pixels.empty()) {
             const bool mipmapped = texture.Smooth && texture.Mipmaps;
             if (mipmapped) {
                 UploadWithMipmaps(texture);
@@ -587,6 +588,7 @@ private:
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
             }
             gpu->Version = texture.Version();
+            const_cast<Texture&>(texture).Uploaded();
         }
         return gpu->Id;
     }

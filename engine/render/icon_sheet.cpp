@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
@@ -11,8 +12,11 @@ namespace engine {
 
 namespace {
 
+/// The fallback discs of one sheet, one texture per tint: most missing icons share the plain one.
+using FallbackTextures = std::vector<std::pair<glm::vec4, std::shared_ptr<Texture>>>;
+
 /// A flat disc tinted per icon, so that missing icons still read as "an icon here".
-std::shared_ptr<Sprite> FallbackFor(std::string_view name) {
+std::shared_ptr<Sprite> FallbackFor(std::string_view name, FallbackTextures& made) {
     glm::vec4 color(0.92f, 0.94f, 0.98f, 1.0f);
     if (name == "money") {
         color = {1.0f, 0.78f, 0.18f, 1.0f};
@@ -21,15 +25,18 @@ std::shared_ptr<Sprite> FallbackFor(std::string_view name) {
     } else if (name == "lock") {
         color = {0.55f, 0.58f, 0.66f, 1.0f};
     }
-    const auto& disc = Shapes::Disc();
-    std::vector<uint8_t> px = disc->Pixels;
-    for (size_t i = 0; i < px.size(); i += 4) {
-        px[i] = static_cast<uint8_t>(color.r * 255.0f);
-        px[i + 1] = static_cast<uint8_t>(color.g * 255.0f);
-        px[i + 2] = static_cast<uint8_t>(color.b * 255.0f);
+    auto found = std::find_if(made.begin(), made.end(), [&](const auto& m) { return m.first == color; });
+    if (found == made.end()) {
+        std::vector<uint8_t> px = Shapes::DiscPixels();
+        for (size_t i = 0; i < px.size(); i += 4) {
+            px[i] = static_cast<uint8_t>(color.r * 255.0f);
+            px[i + 1] = static_cast<uint8_t>(color.g * 255.0f);
+            px[i + 2] = static_cast<uint8_t>(color.b * 255.0f);
+        }
+        made.emplace_back(color, Texture::FromPixels(Shapes::DiscSize, Shapes::DiscSize, std::move(px)));
+        found = made.end() - 1;
     }
-    return Sprite::FromTexture(Texture::FromPixels(disc->Width, disc->Height, std::move(px)),
-                               std::string(name));
+    return Sprite::FromTexture(found->second, std::string(name));
 }
 
 }  // namespace
@@ -44,7 +51,8 @@ const std::vector<std::string>& IconSheet::StandardNames() {
 std::shared_ptr<IconSheet> IconSheet::Load(const std::string& folder, const std::vector<std::string>& names) {
     namespace fs = std::filesystem;
     auto sheet = std::make_shared<IconSheet>();
-    sheet->_fallback = FallbackFor("");
+    FallbackTextures fallbacks;
+    sheet->_fallback = FallbackFor("", fallbacks);
     std::vector<std::string> all = names;
     std::error_code ec;
     std::vector<std::string> extra;
@@ -74,7 +82,7 @@ std::shared_ptr<IconSheet> IconSheet::Load(const std::string& folder, const std:
             sheet->_sprites.push_back(Sprite::FromTexture(texture, name));
             sheet->_loaded.push_back(true);
         } else {
-            sheet->_sprites.push_back(FallbackFor(name));
+            sheet->_sprites.push_back(FallbackFor(name, fallbacks));
             sheet->_loaded.push_back(false);
             missing += (missing.empty() ? "" : ", ") + name;
         }

@@ -7,7 +7,7 @@ namespace engine {
 
 namespace {
 
-std::shared_ptr<Texture> MakeDisc(float softness) {
+std::vector<uint8_t> MakeDiscPixels(float softness) {
     const int n = Shapes::DiscSize;
     std::vector<uint8_t> px(static_cast<size_t>(n) * n * 4, 255);
     const float r = n * 0.5f;
@@ -24,7 +24,11 @@ std::shared_ptr<Texture> MakeDisc(float softness) {
                 static_cast<uint8_t>(a * 255.0f + 0.5f);
         }
     }
-    auto texture = Texture::FromPixels(n, n, std::move(px));
+    return px;
+}
+
+std::shared_ptr<Texture> MakeDisc(float softness) {
+    auto texture = Texture::FromPixels(Shapes::DiscSize, Shapes::DiscSize, MakeDiscPixels(softness));
     texture->Smooth = true;
     // Drawn as UI corners at about their own size.
     texture->Mipmaps = false;
@@ -41,8 +45,12 @@ const std::shared_ptr<Texture>& White() {
 }
 
 const std::shared_ptr<Texture>& Disc() {
-    static auto texture = MakeDisc(1.5f);
+    static auto texture = MakeDisc(DiscSoftness);
     return texture;
+}
+
+std::vector<uint8_t> DiscPixels() {
+    return MakeDiscPixels(DiscSoftness);
 }
 
 const std::shared_ptr<Texture>& SoftDisc() {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/render/texture.h"
 
@@ -16,8 +18,13 @@ const std::shared_ptr<Texture>& White();
 const std::shared_ptr<Texture>& Disc();
 /// A white disc fading out towards its edge, for soft shadows.
 const std::shared_ptr<Texture>& SoftDisc();
+/// The pixels of Disc, made anew (Disc's own may be gone once uploaded): white, with the disc in the
+/// alpha, DiscSize by DiscSize.
+std::vector<uint8_t> DiscPixels();
 /// Edge length of the disc textures in pixels.
 constexpr int DiscSize = 128;
+/// Width of the smooth edge of Disc, in pixels.
+constexpr float DiscSoftness = 1.5f;
 
 }  // namespace Shapes
 

@@ -9,6 +9,36 @@
 
 namespace engine {
 
+namespace {
+
+PixelKeeping& Keeping() {
+    static PixelKeeping keeping = PixelKeeping::Always;
+    return keeping;
+}
+
+}  // namespace
+
+void Texture::SetPixelKeeping(PixelKeeping keeping) {
+    Keeping() = keeping;
+}
+
+PixelKeeping Texture::CurrentPixelKeeping() {
+    return Keeping();
+}
+
+void Texture::TakePixels(std::vector<uint8_t> pixels) {
+    _keeping = Keeping();
+    if (_keeping != PixelKeeping::Never) {
+        Pixels = std::move(pixels);
+    }
+}
+
+void Texture::Uploaded() {
+    if (_keeping == PixelKeeping::UntilUploaded) {
+        std::vector<uint8_t>().swap(Pixels);
+    }
+}
+
 std::shared_ptr<Texture> Texture::Load(const std::string& path, std::string* error) {
     int w = 0, h = 0, channels = 0;
     stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
@@ -33,7 +63,7 @@ std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<
     auto texture = std::make_shared<Texture>();
     texture->Width = width;
     texture->Height = height;
-    texture->Pixels = std::move(rgba);
+    texture->TakePixels(std::move(rgba));
     return texture;
 }
 
@@ -45,7 +75,7 @@ std::shared_ptr<Texture> Texture::FromAlpha(int width, int height, std::vector<u
     texture->Width = width;
     texture->Height = height;
     texture->Format = TextureFormat::Alpha8;
-    texture->Pixels = std::move(alpha);
+    texture->TakePixels(std::move(alpha));
     return texture;
 }
 

@@ -20,6 +20,17 @@ enum class TextureFormat {
     Alpha8,
 };
 
+/// Which textures keep their pixels in memory. A texture keeps its size and format either way.
+enum class PixelKeeping {
+    /// Every texture keeps its pixels (tests and tools read them back).
+    Always,
+    /// A texture lets its pixels go once a render device has uploaded them: the device holds its own
+    /// copy. Only for a process with one device for its whole life, as the game's window is.
+    UntilUploaded,
+    /// Textures made from now on keep no pixels: nothing will draw them (a run without a window).
+    Never,
+};
+
 /// An image, rows top to bottom. The render device uploads it on first use and again after
 /// MarkChanged.
 class Texture : public Object {
@@ -27,6 +38,7 @@ public:
     int Width = 0;
     int Height = 0;
     TextureFormat Format = TextureFormat::Rgba8;
+    /// Empty once let go (see PixelKeeping).
     std::vector<uint8_t> Pixels;
     /// Linear filtering when true, nearest when false.
     bool Smooth = true;
@@ -49,10 +61,22 @@ public:
     void MarkChanged() { ++_version; }
     uint64_t Version() const { return _version; }
 
+    /// How textures made from now on keep their pixels; Always in a fresh process. The game sets it
+    /// once, at start-up.
+    static void SetPixelKeeping(PixelKeeping keeping);
+    static PixelKeeping CurrentPixelKeeping();
+    /// For render devices, once they have uploaded the pixels: lets them go when this texture was made
+    /// to keep them only until then.
+    void Uploaded();
+
     std::shared_ptr<void> GpuData;
 
 private:
+    /// Takes the pixels, or lets them go at once when nothing will read them.
+    void TakePixels(std::vector<uint8_t> pixels);
+
     uint64_t _version = 0;
+    PixelKeeping _keeping = PixelKeeping::Always;
 };
 
 }  // namespace engine

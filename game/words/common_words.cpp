@@ -1,5 +1,7 @@
 #include "game/words/common_words.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <optional>
 
@@ -10,40 +12,47 @@
 
 namespace game {
 
-bool ReadCommonWords(const std::filesystem::path& file, std::vector<std::string>& words, std::string& error) {
+bool ReadCommonWords(const std::filesystem::path& file, WordList& words, std::string& error) {
     words.clear();
     error.clear();
-    std::ifstream in(file);
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) {
         error = fmt::format("{}: cannot open the file (missing or unreadable)", file.string());
         return false;
     }
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
+    // Read whole into a buffer of its size, which the list then keeps: the built-in player reads the
+    // list in the middle of a race, where a grown or shrunk copy would add to the race's peak.
+    const std::streamoff size = std::max<std::streamoff>(in.tellg(), 0);
+    // A word list holds where each word starts in 32 bits.
+    if (static_cast<uint64_t>(size) > UINT32_MAX) {
+        error = fmt::format("{}: too large for a word list ({} bytes, at most 4 GiB)", file.string(), size);
+        return false;
+    }
+    std::string text(static_cast<size_t>(size), '\0');
+    in.seekg(0);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    int number = 0;
+    words = WordList::FromLines(std::move(text), [&](std::string_view line) -> std::string_view {
+        ++number;
         if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        if (line.empty()) {
-            continue;
+            line.remove_suffix(1);
         }
         bool plain = true;
         for (char c : line) {
             plain = plain && c >= 'a' && c <= 'z';
         }
-        if (!plain) {
-            if (error.empty()) {
-                error = fmt::format("{}:{}: \"{}\" is not a lower-case word (left out)", file.string(),
-                                    number, line);
-            }
-            continue;
+        if (!plain && error.empty()) {
+            error =
+                fmt::format("{}:{}: \"{}\" is not a lower-case word (left out)", file.string(), number, line);
         }
-        words.push_back(line);
-    }
+        return plain ? line : std::string_view();
+    });
     return true;
 }
 
-const std::vector<std::string>& CommonWords(const std::filesystem::path& file) {
-    static std::optional<std::vector<std::string>> words;
+const WordList& CommonWords(const std::filesystem::path& file) {
+    static std::optional<WordList> words;
     if (!words) {
         words.emplace();
         std::filesystem::path path =

@@ -2,7 +2,8 @@
 
 #include <filesystem>
 #include <string>
-#include <vector>
+
+#include "game/words/word_list.h"
 
 namespace game {
 
@@ -11,10 +12,10 @@ namespace game {
 /// makes its free words from them, so it plays like a person rather than like a dictionary.
 /// Read from `file` (vocabulary/common.txt under the assets folder when empty) on the first call and
 /// kept; a missing or unreadable file is logged once and gives an empty list.
-const std::vector<std::string>& CommonWords(const std::filesystem::path& file = {});
+const WordList& CommonWords(const std::filesystem::path& file = {});
 
 /// Reads a list of common words: lower-case a to z words, one a line; blank lines are skipped and any
 /// other line is reported in `error` ("FILE:LINE: ...") and left out. False when the file cannot be read.
-bool ReadCommonWords(const std::filesystem::path& file, std::vector<std::string>& words, std::string& error);
+bool ReadCommonWords(const std::filesystem::path& file, WordList& words, std::string& error);
 
 }  // namespace game

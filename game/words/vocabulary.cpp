@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cerrno>
@@ -109,6 +108,11 @@ bool ReadWhole(const std::filesystem::path& file, std::string& text, std::string
         error = fmt::format("cannot read {}", Shown(file));
         return false;
     }
+    // A word list holds where each word starts in 32 bits.
+    if (static_cast<uint64_t>(size) > UINT32_MAX) {
+        error = fmt::format("{} is too large for a word list ({} bytes, at most 4 GiB)", Shown(file), size);
+        return false;
+    }
     text.resize(static_cast<size_t>(size));
     in.read(text.data(), size);
     if (in.gcount() != size) {
@@ -120,7 +124,7 @@ bool ReadWhole(const std::filesystem::path& file, std::string& text, std::string
 
 }  // namespace
 
-WordSet::WordSet(const std::vector<std::string>& words) : _words(&words) {
+WordSet::WordSet(const WordList& words) : _words(&words) {
     assert(words.size() <= MaxWords && "WordSet: word list too large");
     // A power of two at least twice the number of words keeps linear probes short.
     size_t capacity = 16;
@@ -154,7 +158,7 @@ WordSet::WordSet(const std::vector<std::string>& words) : _words(&words) {
 const WordSet::Slot* WordSet::Find(std::string_view word, uint64_t hash) const {
     size_t mask = _slots.size() - 1;
     const auto tag = static_cast<Slot>(hash & 0xFF);
-    const std::vector<std::string>& words = *_words;
+    const WordList& words = *_words;
     for (size_t i = static_cast<size_t>(hash >> 32) & mask;; i = (i + 1) & mask) {
         const Slot& slot = _slots[i];
         if (slot == EmptySlot) {
@@ -223,17 +227,7 @@ VocabularyAsset& VocabularyAsset::operator=(VocabularyAsset&& other) noexcept {
 }
 
 size_t VocabularyAsset::Bytes() const {
-    const auto listBytes = [](const std::vector<std::string>& list) {
-        size_t bytes = list.capacity() * sizeof(std::string);
-        for (const std::string& s : list) {
-            // Short words live inside the string itself.
-            if (s.capacity() > std::string().capacity()) {
-                bytes += s.capacity() + 1;
-            }
-        }
-        return bytes;
-    };
-    return listBytes(Words) + listBytes(Names) + (HashSet ? HashSet->Bytes() : 0);
+    return Words.Bytes() + Names.Bytes() + (HashSet ? HashSet->Bytes() : 0);
 }
 
 bool VocabularyAsset::BuildHashSet() {
@@ -255,7 +249,7 @@ std::optional<std::string> VocabularyAsset::FindAnyWord(std::string_view letters
     for (char c : letters) {
         ++counts[static_cast<unsigned char>(c)];
     }
-    for (const std::string& word : Words) {
+    for (std::string_view word : Words) {
         if (static_cast<int64_t>(word.size()) < minLength) {
             continue;
         }
@@ -268,8 +262,9 @@ std::optional<std::string> VocabularyAsset::FindAnyWord(std::string_view letters
             --count;
         }
         if (taken == word.size()) {
-            engine::Log::Info("Word: " + word);
-            return word;
+            std::string found(word);
+            engine::Log::Info("Word: " + found);
+            return found;
         }
         // Give back what this word took, so the next word is tested against every letter.
         for (size_t i = 0; i < taken; ++i) {
@@ -281,8 +276,7 @@ std::optional<std::string> VocabularyAsset::FindAnyWord(std::string_view letters
 
 namespace {
 
-WordListReport ReadLines(const std::filesystem::path& file, std::vector<std::string>& words,
-                         bool allowSpaces) {
+WordListReport ReadLines(const std::filesystem::path& file, WordList& words, bool allowSpaces) {
     WordListReport report;
     words.clear();
     std::string text;
@@ -291,31 +285,28 @@ WordListReport ReadLines(const std::filesystem::path& file, std::vector<std::str
     }
     report.Ok = true;
 
-    std::string_view rest(text);
-    if (rest.starts_with("\xEF\xBB\xBF")) {
-        rest.remove_prefix(3);  // a byte order mark left by some editors
-    }
-    words.reserve(static_cast<size_t>(std::count(rest.begin(), rest.end(), '\n')) + 1);
     size_t lineNumber = 0;
-    while (!rest.empty()) {
+    words = WordList::FromLines(std::move(text), [&](std::string_view line) -> std::string_view {
         ++lineNumber;
-        size_t end = rest.find('\n');
-        std::string_view line = rest.substr(0, end);
-        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-
+        if (lineNumber == 1 && line.starts_with("\xEF\xBB\xBF")) {
+            line.remove_prefix(3);  // a byte order mark left by some editors
+        }
         std::string_view word = Trim(line);
         if (word.empty()) {
-            continue;
+            return {};
         }
         if (const char* why = WhyNotAnEntry(word, allowSpaces)) {
             if (report.SkippedLines < MaxReportedLines) {
                 engine::Log::Warning(fmt::format("{}:{}: line skipped, {}", Shown(file), lineNumber, why));
             }
             ++report.SkippedLines;
-            continue;
+            return {};
         }
-        words.emplace_back(word);
-    }
+        return word;
+    });
+    // Word lists are read at start-up, far from the peak of a race: a copy now is cheaper than keeping
+    // the room of every line end (a tenth of the shipped list) for the whole run.
+    words.shrink_to_fit();
     if (report.SkippedLines > MaxReportedLines) {
         engine::Log::Warning(fmt::format("{}: {} lines skipped in all", Shown(file), report.SkippedLines));
     }
@@ -324,7 +315,7 @@ WordListReport ReadLines(const std::filesystem::path& file, std::vector<std::str
 
 }  // namespace
 
-WordListReport ReadWordList(const std::filesystem::path& file, std::vector<std::string>& words) {
+WordListReport ReadWordList(const std::filesystem::path& file, WordList& words) {
     return ReadLines(file, words, false);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/core/object.h"
 #include "engine/render/sprite.h"
 #include "game/model/word_asset.h"
+#include "game/words/word_list.h"
 
 namespace game {
 
@@ -22,11 +23,11 @@ class WordSet {
 public:
     WordSet() = default;
     /// The distinct words of words; a word given twice is held once.
-    explicit WordSet(const std::vector<std::string>& words);
+    explicit WordSet(const WordList& words);
     /// A set answers from the list it was built on, so it cannot be built on a temporary one.
-    explicit WordSet(std::vector<std::string>&&) = delete;
+    explicit WordSet(WordList&&) = delete;
     /// The same set, answering from `words`: a copy of the list the other set was built on.
-    WordSet(const WordSet& other, const std::vector<std::string>& words) : WordSet(other) { _words = &words; }
+    WordSet(const WordSet& other, const WordList& words) : WordSet(other) { _words = &words; }
 
     bool Contains(std::string_view word) const;
     /// Number of distinct words.
@@ -44,7 +45,7 @@ private:
 
     const Slot* Find(std::string_view word, uint64_t hash) const;
 
-    const std::vector<std::string>* _words = nullptr;
+    const WordList* _words = nullptr;
     std::vector<Slot> _slots;
     size_t _size = 0;
 };
@@ -67,12 +68,12 @@ public:
     /// The word list file, one word a line (for the shipped game: assets/vocabulary/words.txt).
     std::filesystem::path File;
     /// The vocabulary in file order. The order matters to FindAnyWord.
-    std::vector<std::string> Words;
+    WordList Words;
     /// Lookup set with the words of Words; absent until BuildHashSet runs at level set-up.
     std::optional<WordSet> HashSet;
     /// A second list, of names. Carried along, not used by the game.
     std::filesystem::path NamesFile;
-    std::vector<std::string> Names;
+    WordList Names;
 
     /// Level set-up: builds HashSet from Words when it is absent or when its size differs from the
     /// length of Words; otherwise keeps it. Returns true when it built a new set. A list that holds a
@@ -111,7 +112,7 @@ struct WordListReport {
 
 /// Reads a word list: one word a line, surrounding spaces and a Windows line end trimmed, blank lines
 /// ignored, no case folding. Replaces the contents of words. Never throws.
-WordListReport ReadWordList(const std::filesystem::path& file, std::vector<std::string>& words);
+WordListReport ReadWordList(const std::filesystem::path& file, WordList& words);
 
 /// Fills Words from File and Names from NamesFile (when set), clearing HashSet. On a missing or
 /// unreadable file it logs an error naming the file and leaves that list empty, so the game still

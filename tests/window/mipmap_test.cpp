@@ -111,6 +111,24 @@ TEST_F(MipmapWindow, OneByteTexturesAreWhiteWithTheirByteAsAlpha) {
     }
 }
 
+// The game's window lets a texture's pixels go once they are uploaded: the texture goes on drawing
+// the same from the device's own copy, frame after frame.
+TEST_F(MipmapWindow, ATextureThatLetItsPixelsGoAfterUploadDrawsTheSameAfterwards) {
+    for (PixelKeeping keeping : {PixelKeeping::Always, PixelKeeping::UntilUploaded}) {
+        SCOPED_TRACE(static_cast<int>(keeping));
+        Texture::SetPixelKeeping(keeping);
+        for (auto texture : {Gradient(64), Gradient(48), AlphaGradient(64)}) {
+            const bool alpha = texture->Format == TextureFormat::Alpha8;
+            const auto first = DrawShrunk(*texture, 16, alpha);
+            ASSERT_FALSE(first.empty());
+            EXPECT_EQ(texture->Pixels.empty(), keeping == PixelKeeping::UntilUploaded);
+            EXPECT_EQ(DrawShrunk(*texture, 16, alpha), first);
+            EXPECT_EQ(texture->Width, texture->Height) << "the size stays";
+        }
+    }
+    Texture::SetPixelKeeping(PixelKeeping::Always);
+}
+
 }  // namespace
 
 }  // namespace engine::testing

@@ -21,7 +21,7 @@ using game::VocabularyAsset;
 
 namespace {
 
-VocabularyAsset Vocabulary(std::vector<std::string> words) {
+VocabularyAsset Vocabulary(game::WordList words) {
     VocabularyAsset asset;
     asset.Words = std::move(words);
     return asset;
@@ -53,7 +53,7 @@ TEST(Vocabulary, HelloWorld) {
 
 struct FindCase {
     const char* name;
-    std::vector<std::string> words;
+    game::WordList words;
     const char* letters;
     int32_t minLength;
     std::optional<std::string> expected;
@@ -156,7 +156,7 @@ TEST(Vocabulary, LookupIsCaseSensitive) {
 
 TEST(Vocabulary, LookupSetHoldsEveryWordOfALargeListAndNothingElse) {
     // Every word of one to three letters, each given twice, and the empty word once.
-    std::vector<std::string> words{""};
+    game::WordList words{""};
     for (char a = 'a'; a <= 'z'; ++a) {
         for (char b = 'a' - 1; b <= 'z'; ++b) {
             for (char c = 'a' - 1; c <= 'z'; ++c) {
@@ -176,13 +176,13 @@ TEST(Vocabulary, LookupSetHoldsEveryWordOfALargeListAndNothingElse) {
     }
     game::WordSet set(words);
     EXPECT_EQ(set.Size(), 1u + 26u + 26u * 26u + 26u * 26u * 26u);
-    for (const std::string& w : words) {
+    for (std::string_view w : words) {
         ASSERT_TRUE(set.Contains(w)) << w;
     }
     for (const char* absent : {"abcd", "zzzz", "A", "a ", "`", "{{", "aaaaaaaaaaaaaaaaaaaaaaaaa"}) {
         EXPECT_FALSE(set.Contains(absent)) << absent;
     }
-    const std::vector<std::string> cat = {"cat"};
+    const game::WordList cat = {"cat"};
     EXPECT_FALSE(game::WordSet(cat).Contains(""));
     EXPECT_FALSE(game::WordSet().Contains("cat"));
 }
@@ -240,12 +240,12 @@ TEST_F(WordListFile, ReadsOneWordALineAndSaysWhereBadLinesAre) {
     auto file = Write("words.txt",
                       "\xEF\xBB\xBF"
                       "cat\r\n  dog \n\n\t\nice cream\nsun\x01\nbus");
-    std::vector<std::string> words{"stale"};
+    game::WordList words{"stale"};
 
     game::WordListReport report = game::ReadWordList(file, words);
 
     EXPECT_TRUE(report.Ok);
-    EXPECT_EQ(words, (std::vector<std::string>{"cat", "dog", "bus"}));
+    EXPECT_EQ(words, (game::WordList{"cat", "dog", "bus"}));
     EXPECT_EQ(report.SkippedLines, 2u);
     EXPECT_TRUE(engine::Log::Contains(file.string() + ":5: line skipped, a word cannot hold a space",
                                       engine::LogLevel::Warning));
@@ -256,7 +256,7 @@ TEST_F(WordListFile, ReadsOneWordALineAndSaysWhereBadLinesAre) {
 TEST_F(WordListFile, KeepsCaseAndOrderAsWritten) {
     auto file = Write("words.txt", "zebra\nApple\napple\nzebra\n");
     auto vocabulary = game::LoadVocabularyFile(file);
-    EXPECT_EQ(vocabulary->Words, (std::vector<std::string>{"zebra", "Apple", "apple", "zebra"}));
+    EXPECT_EQ(vocabulary->Words, (game::WordList{"zebra", "Apple", "apple", "zebra"}));
     EXPECT_FALSE(vocabulary->HashSet);
 }
 
@@ -277,15 +277,29 @@ TEST_F(WordListFile, MissingOrUnreadableFileIsAnErrorNamingIt) {
     }
 }
 
+// Where each word starts is held in 32 bits: a larger file is refused before any of it is read.
+TEST_F(WordListFile, AFileOver4GiBIsRefusedNamingIt) {
+    auto file = Write("huge.txt", "cat\n");
+    std::filesystem::resize_file(file, (uint64_t{1} << 32) + 1);  // sparse: no disk is used
+    auto vocabulary = std::make_unique<VocabularyAsset>();
+    vocabulary->File = file;
+    vocabulary->Words = {"stale"};
+
+    EXPECT_FALSE(game::LoadVocabulary(*vocabulary));
+    EXPECT_TRUE(vocabulary->Words.empty());
+    EXPECT_TRUE(
+        engine::Log::Contains(file.string() + " is too large for a word list", engine::LogLevel::Error));
+}
+
 TEST_F(WordListFile, NamesMayHoldSpacesAndAMissingNamesFileIsReported) {
     auto words = Write("words.txt", "cat\n");
     auto names = Write("names.txt", "Ann Lee\nBo\n");
     auto vocabulary = game::LoadVocabularyFile(words, names);
-    EXPECT_EQ(vocabulary->Names, (std::vector<std::string>{"Ann Lee", "Bo"}));
+    EXPECT_EQ(vocabulary->Names, (game::WordList{"Ann Lee", "Bo"}));
 
     engine::Log::ClearCapture();
     vocabulary = game::LoadVocabularyFile(words, _dir / "no_names.txt");
-    EXPECT_EQ(vocabulary->Words, std::vector<std::string>{"cat"});
+    EXPECT_EQ(vocabulary->Words, game::WordList{"cat"});
     EXPECT_TRUE(engine::Log::Contains("names file", engine::LogLevel::Error));
 }
 
@@ -308,7 +322,7 @@ TEST_F(ShippedVocabulary, IsABroadSortedListOfLowerCaseWords) {
     EXPECT_FALSE(engine::Log::Contains("skipped")) << "the shipped list has lines that are not words";
     EXPECT_FALSE(_vocabulary->BuildHashSet()) << "a duplicate would rebuild the lookup set at every level";
     for (size_t i = 0; i < words.size(); ++i) {
-        const std::string& w = words[i];
+        const std::string_view w = words[i];
         ASSERT_GE(w.size(), 3u) << "line " << i + 1 << ": " << w;
         ASSERT_TRUE(std::all_of(w.begin(), w.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
             << "line " << i + 1 << ": " << w;
@@ -373,7 +387,7 @@ TEST_F(ShippedVocabulary, EveryTargetWordIsAcceptedAndHasItsPicture) {
     auto pictured = [&](const char* letters, int32_t minLength) {
         VocabularyAsset targetWords;
         for (const auto& target : targets) {
-            targetWords.Words.push_back(target.at("word"));
+            targetWords.Words.push_back(target.at("word").get<std::string>());
         }
         return targetWords.FindAnyWord(letters, minLength);
     };
