@@ -181,8 +181,8 @@ engine::Button& RoundButton(GameObject& parent, const std::string& name, vec2 an
     return button;
 }
 
-/// A switch track with its knob, drawn once: on is green with the knob right, off grey with it left.
-std::shared_ptr<engine::Sprite> SwitchSprite(bool on) {
+/// A switch track with its knob: on is green with the knob right, off grey with it left.
+std::shared_ptr<engine::Sprite> DrawSwitchSprite(bool on) {
     constexpr int W = 208, H = 112;
     const vec4 track = on ? Green : Grey;
     std::vector<uint8_t> px(static_cast<size_t>(W * H * 4));
@@ -208,6 +208,14 @@ std::shared_ptr<engine::Sprite> SwitchSprite(bool on) {
     }
     return engine::Sprite::FromTexture(engine::Texture::FromPixels(W, H, std::move(px)),
                                        on ? "switch_on" : "switch_off");
+}
+
+/// The switch's two faces, drawn once: the settings screen is built again for every level, and
+/// drawing them pixel by pixel cost more than the rest of the interface's build together.
+const std::shared_ptr<engine::Sprite>& SwitchSprite(bool on) {
+    static const std::shared_ptr<engine::Sprite> onFace = DrawSwitchSprite(true);
+    static const std::shared_ptr<engine::Sprite> offFace = DrawSwitchSprite(false);
+    return on ? onFace : offFace;
 }
 
 /// A settings row: icon, caption and the switch at the right.
