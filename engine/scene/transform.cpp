@@ -68,8 +68,23 @@ void Transform::SetPosition(const glm::vec3& position) {
     LocalPosition = _parent != nullptr ? _parent->InverseTransformPoint(position) : position;
 }
 
+const Transform::RotationCache& Transform::WorldRotation() const {
+    static uint64_t lastVersion = 0;
+    const RotationCache* parent = _parent != nullptr ? &_parent->WorldRotation() : nullptr;
+    const uint64_t parentVersion = parent != nullptr ? parent->Version : 0;
+    if (_rotation.Version == 0 || _rotation.ParentVersion != parentVersion ||
+        _rotation.Local != LocalRotation) {
+        // The same figures as working the chain out afresh: each level normalised on the way down.
+        _rotation.Value = parent != nullptr ? glm::normalize(parent->Value * LocalRotation) : LocalRotation;
+        _rotation.Local = LocalRotation;
+        _rotation.ParentVersion = parentVersion;
+        _rotation.Version = ++lastVersion;
+    }
+    return _rotation;
+}
+
 glm::quat Transform::Rotation() const {
-    return _parent != nullptr ? glm::normalize(_parent->Rotation() * LocalRotation) : LocalRotation;
+    return _parent != nullptr ? WorldRotation().Value : LocalRotation;
 }
 
 void Transform::SetRotation(const glm::quat& rotation) {

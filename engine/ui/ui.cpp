@@ -160,8 +160,6 @@ void Label::Draw(UiBatch& batch, const UiRect& rect, float pixelsPerUnit) {
     }
 }
 
-void Clickable::Update() {}
-
 void Button::OnPointerClick() {
     if (!Interactable || !IsActiveAndEnabled()) {
         return;
