@@ -1,6 +1,7 @@
 #include "engine/ui/ui.h"
 
 #include <algorithm>
+#include <array>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -199,16 +200,24 @@ void Toggle::ShowState() {
 }
 
 void GridLayoutGroup::Arrange(glm::vec2 size) const {
-    // Two passes over the children instead of a list of cells: the found-words list is arranged every
-    // frame, and the list was most of the cost.
-    auto cellOf = [](Transform* child) -> RectTransform* {
-        return child->GetGameObject().ActiveSelf() ? child->GetGameObject().GetComponent<RectTransform>()
-                                                   : nullptr;
-    };
-    const std::vector<Transform*>& children = GetTransform().Children();
-    int count = 0;
-    for (Transform* child : children) {
-        count += cellOf(child) != nullptr ? 1 : 0;
+    // The cells are gathered on the stack when they fit there: the found-words list is arranged every
+    // frame, and making a list of cells on the heap was most of the cost.
+    constexpr size_t OnStack = 32;
+    std::array<RectTransform*, OnStack> near{};
+    std::vector<RectTransform*> far;
+    size_t count = 0;
+    for (Transform* child : GetTransform().Children()) {
+        GameObject& go = child->GetGameObject();
+        RectTransform* rt = go.ActiveSelf() ? go.GetComponent<RectTransform>() : nullptr;
+        if (rt == nullptr) {
+            continue;
+        }
+        if (count < OnStack) {
+            near[count] = rt;
+        } else {
+            far.push_back(rt);
+        }
+        ++count;
     }
     if (count == 0) {
         return;
@@ -218,14 +227,10 @@ void GridLayoutGroup::Arrange(glm::vec2 size) const {
         const float usable = size.x - Padding.x * 2.0f + Spacing.x;
         columns = std::max(1, static_cast<int>(usable / (CellSize.x + Spacing.x)));
     }
-    int i = 0;
-    for (Transform* child : children) {
-        RectTransform* cell = cellOf(child);
-        if (cell == nullptr) {
-            continue;
-        }
+    const int cells = static_cast<int>(count);
+    for (int i = 0; i < cells; ++i) {
         const int row = i / columns, col = i % columns;
-        const int inRow = std::min(columns, count - row * columns);
+        const int inRow = std::min(columns, cells - row * columns);
         float left = Padding.x;
         if (CenterRows) {
             const float rowWidth =
@@ -234,8 +239,9 @@ void GridLayoutGroup::Arrange(glm::vec2 size) const {
         }
         const glm::vec2 topLeft(left + static_cast<float>(col) * (CellSize.x + Spacing.x),
                                 Padding.y + static_cast<float>(row) * (CellSize.y + Spacing.y));
+        const auto at = static_cast<size_t>(i);
+        RectTransform* cell = at < OnStack ? near[at] : far[at - OnStack];
         cell->Place(glm::vec2(0.0f), CellSize, topLeft + CellSize * 0.5f);
-        ++i;
     }
 }
 
