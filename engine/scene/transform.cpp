@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -14,8 +15,24 @@ Transform& Component::GetTransform() const {
     return _gameObject->GetTransform();
 }
 
+namespace {
+
+// The very same bits: the quick answer for the usual transform, which stood still since the last ask
+// (every world matrix asks it of each transform up the chain).
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+}  // namespace
+
 bool Transform::RefreshLocal() const {
     // The cache starts as the identity transform's own matrix, so it is always valid.
+    if (SameBits(_local.Position, LocalPosition) && SameBits(_local.Rotation, LocalRotation) &&
+        SameBits(_local.Scale, LocalScale)) {
+        return false;
+    }
+    // Equal values in other bits (a zero of the other sign) count as unchanged too.
     if (_local.Position == LocalPosition && _local.Rotation == LocalRotation && _local.Scale == LocalScale) {
         return false;
     }
