@@ -277,10 +277,11 @@ void Animator::Advance(float seconds) {
         Take(*taken);
     }
 
-    Pose pose;
+    // Each clip samples into a pose at rest; the current one straight into the animator's own.
+    _pose = Pose{};
     const AnimatorState& state = states[static_cast<size_t>(_current)];
     if (state.Clip.Sample) {
-        state.Clip.Sample(ClipTime(_current, _time), pose);
+        state.Clip.Sample(ClipTime(_current, _time), _pose);
     }
     if (InTransition() && _previous >= 0) {
         Pose before;
@@ -290,9 +291,8 @@ void Animator::Advance(float seconds) {
         }
         // Smoothstep keeps the hand-over from snapping at either end.
         const float w = _fadeTime / _fadeDuration;
-        pose = Pose::Blend(before, pose, w * w * (3.0f - 2.0f * w));
+        _pose = Pose::Blend(before, _pose, w * w * (3.0f - 2.0f * w));
     }
-    _pose = pose;
     ApplyPose();
 }
 
