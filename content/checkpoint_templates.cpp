@@ -34,6 +34,27 @@ const glm::vec4 DoorPanelColor{0.86f, 0.30f, 0.24f, 1.0f};
 const glm::vec4 KnobColor{1.0f, 0.85f, 0.30f, 1.0f};
 const glm::vec4 SignColor{1.0f, 1.0f, 1.0f, 1.0f};
 
+/// The shapes every door is made of, made once and shared by all doors (every level has a dozen):
+/// only the materials are each door's own.
+struct DoorKit {
+    std::shared_ptr<engine::Mesh> Post = engine::Primitives::Box({PostWidth, FrameHeight, 0.3f});
+    std::shared_ptr<engine::Mesh> PostCap = engine::Primitives::Sphere(0.14f, 10, 6);
+    std::shared_ptr<engine::Mesh> Lintel = engine::Primitives::Box({2.0f * PostX + 0.24f, 0.3f, 0.34f});
+    std::shared_ptr<engine::Mesh> LintelTrim = engine::Primitives::Box({2.0f * PostX + 0.12f, 0.08f, 0.36f});
+    std::shared_ptr<engine::Mesh> Panel = engine::Primitives::Box({DoorWidth, DoorHeight, 0.12f});
+    std::shared_ptr<engine::Mesh> Inset = engine::Primitives::Box({DoorWidth - 0.44f, 0.78f, 0.04f});
+    std::shared_ptr<engine::Mesh> Knob = engine::Primitives::Sphere(0.08f, 8, 5);
+    std::shared_ptr<engine::Mesh> Rim =
+        engine::Primitives::Box({PictureSize + 0.34f, PictureSize + 0.34f, 0.1f});
+    std::shared_ptr<engine::Mesh> Board =
+        engine::Primitives::Box({PictureSize + 0.18f, PictureSize + 0.18f, 0.12f});
+};
+
+const DoorKit& Kit() {
+    static const DoorKit kit;
+    return kit;
+}
+
 engine::GameObject& Part(engine::GameObject& parent, const char* name, std::shared_ptr<engine::Mesh> mesh,
                          glm::vec4 color, glm::vec3 position) {
     engine::GameObject& part = engine::GameObject::Create(name, &parent.GetTransform());
@@ -48,29 +69,22 @@ void BuildFrame(engine::GameObject& root) {
     engine::GameObject& frame = engine::GameObject::Create("Frame", &root.GetTransform());
     const float lintelY = FrameHeight + 0.15f;
     for (float side : {-1.0f, 1.0f}) {
-        Part(frame, "Post", engine::Primitives::Box({PostWidth, FrameHeight, 0.3f}), FrameColor,
-             {side * PostX, FrameHeight * 0.5f, 0.0f});
-        Part(frame, "PostCap", engine::Primitives::Sphere(0.14f, 10, 6), FrameTrimColor,
-             {side * PostX, lintelY + 0.2f, 0.0f});
+        Part(frame, "Post", Kit().Post, FrameColor, {side * PostX, FrameHeight * 0.5f, 0.0f});
+        Part(frame, "PostCap", Kit().PostCap, FrameTrimColor, {side * PostX, lintelY + 0.2f, 0.0f});
     }
-    Part(frame, "Lintel", engine::Primitives::Box({2.0f * PostX + 0.24f, 0.3f, 0.34f}), FrameColor,
-         {0.0f, lintelY, 0.0f});
-    Part(frame, "LintelTrim", engine::Primitives::Box({2.0f * PostX + 0.12f, 0.08f, 0.36f}), FrameTrimColor,
-         {0.0f, lintelY - 0.1f, 0.0f});
+    Part(frame, "Lintel", Kit().Lintel, FrameColor, {0.0f, lintelY, 0.0f});
+    Part(frame, "LintelTrim", Kit().LintelTrim, FrameTrimColor, {0.0f, lintelY - 0.1f, 0.0f});
 }
 
 // The door is its own object so that it can sink as one piece; its parts stand on its origin.
 engine::GameObject& BuildDoor(engine::GameObject& root) {
     engine::GameObject& door = engine::GameObject::Create("Door", &root.GetTransform());
-    Part(door, "Panel", engine::Primitives::Box({DoorWidth, DoorHeight, 0.12f}), DoorColor,
-         {0.0f, DoorHeight * 0.5f, 0.0f});
+    Part(door, "Panel", Kit().Panel, DoorColor, {0.0f, DoorHeight * 0.5f, 0.0f});
     // Two sunken panels and a knob on the side the runner comes from.
     for (float y : {0.62f, 1.62f}) {
-        Part(door, "Inset", engine::Primitives::Box({DoorWidth - 0.44f, 0.78f, 0.04f}), DoorPanelColor,
-             {0.0f, y, -0.07f});
+        Part(door, "Inset", Kit().Inset, DoorPanelColor, {0.0f, y, -0.07f});
     }
-    Part(door, "Knob", engine::Primitives::Sphere(0.08f, 8, 5), KnobColor,
-         {DoorWidth * 0.5f - 0.2f, 1.15f, -0.12f});
+    Part(door, "Knob", Kit().Knob, KnobColor, {DoorWidth * 0.5f - 0.2f, 1.15f, -0.12f});
     return door;
 }
 
@@ -78,10 +92,8 @@ engine::GameObject& BuildDoor(engine::GameObject& root) {
 engine::GameObject& BuildSign(engine::GameObject& root) {
     engine::GameObject& sign = engine::GameObject::Create("Sign", &root.GetTransform());
     sign.GetTransform().LocalPosition = {0.0f, SignY, 0.0f};
-    Part(sign, "Rim", engine::Primitives::Box({PictureSize + 0.34f, PictureSize + 0.34f, 0.1f}),
-         FrameTrimColor, {0.0f, 0.0f, 0.02f});
-    Part(sign, "Board", engine::Primitives::Box({PictureSize + 0.18f, PictureSize + 0.18f, 0.12f}), SignColor,
-         {0.0f, 0.0f, 0.0f});
+    Part(sign, "Rim", Kit().Rim, FrameTrimColor, {0.0f, 0.0f, 0.02f});
+    Part(sign, "Board", Kit().Board, SignColor, {0.0f, 0.0f, 0.0f});
     engine::GameObject& image = engine::GameObject::Create("Image", &sign.GetTransform());
     image.GetTransform().LocalPosition = {0.0f, 0.0f, -0.075f};
     auto& sprite = image.AddComponent<engine::SpriteRenderer>();
