@@ -85,7 +85,8 @@ struct SkinMaterials {
 };
 
 // The skins of one skins file and what their copies share: the materials of every skin, made on the
-// first copy of any of them, and a skin's icon and animator controller, made on its first copy.
+// first copy of any of them, a skin's animator controller, made on its first copy, and its icon, made
+// when a copy is first asked for it.
 struct SkinSet {
     std::vector<Skin> Skins;
     std::vector<SkinMaterials> Materials;
@@ -433,7 +434,8 @@ void BuildBoosterEffect(GameObject& root) {
     effect.SetActive(false);
 }
 
-void BuildCharacter(GameObject& root, SkinSet& set, size_t index) {
+void BuildCharacter(GameObject& root, const std::shared_ptr<SkinSet>& shared, size_t index) {
+    SkinSet& set = *shared;
     const Skin& skin = set.Skins[index];
     const SkinMaterials& m = set.MaterialsOf(index);
     CharacterKit& kit = Kit();
@@ -444,10 +446,12 @@ void BuildCharacter(GameObject& root, SkinSet& set, size_t index) {
     view.RunBool = "Run";
     view.RoadMaterial = m.Shirt;
     set.Icons.resize(set.Skins.size());
-    if (!set.Icons[index]) {
-        set.Icons[index] = MakeIcon(skin);
-    }
-    view.Icon = set.Icons[index];
+    view.IconMaker = [shared, index] {
+        if (!shared->Icons[index]) {
+            shared->Icons[index] = MakeIcon(shared->Skins[index]);
+        }
+        return shared->Icons[index];
+    };
     auto& animator = root.AddComponent<engine::Animator>();
     set.Controllers.resize(set.Skins.size());
     if (!set.Controllers[index]) {
@@ -569,7 +573,7 @@ std::vector<std::pair<std::string, engine::Template::Builder>> CharacterBuilders
     std::vector<std::pair<std::string, engine::Template::Builder>> builders;
     for (size_t i = 0; i < set->Skins.size(); ++i) {
         builders.emplace_back(set->Skins[i].Name,
-                              [set, i](GameObject& root) { BuildCharacter(root, *set, i); });
+                              [set, i](GameObject& root) { BuildCharacter(root, set, i); });
     }
     builders.emplace_back("YouLabel", BuildYouLabel);
     builders.emplace_back("PlaceLabel", BuildPlaceLabel);

@@ -77,9 +77,11 @@ void AnimatorController::AddTrigger(std::string name) {
 
 void AnimatorController::AddTransition(int from, int to, std::vector<TransitionCondition> conditions,
                                        float duration, std::optional<float> exitTime) {
-    // Hashed once here: transitions are tested every frame.
+    // Hashed and found once here: transitions are tested every frame. Parameters are only ever added,
+    // so an index found now stays the first with that hash.
     for (TransitionCondition& condition : conditions) {
         condition.ParameterHash = Animator::StringToHash(condition.Parameter);
+        condition.ParameterIndex = FindParameter(condition.ParameterHash);
     }
     _transitions.push_back({from, to, std::move(conditions), duration, exitTime});
 }
@@ -201,6 +203,11 @@ std::string_view Animator::CurrentStateName() const {
     return Controller->States()[static_cast<size_t>(_current)].Name;
 }
 
+int Animator::ParameterOf(const TransitionCondition& condition) const {
+    return condition.ParameterIndex >= 0 ? condition.ParameterIndex
+                                         : Controller->FindParameter(condition.ParameterHash);
+}
+
 bool Animator::Holds(const AnimatorTransition& transition) const {
     if (transition.From != AnimatorController::AnyState && transition.From != _current) {
         return false;
@@ -216,7 +223,7 @@ bool Animator::Holds(const AnimatorTransition& transition) const {
         }
     }
     for (const TransitionCondition& condition : transition.Conditions) {
-        const int i = Controller->FindParameter(condition.ParameterHash);
+        const int i = ParameterOf(condition);
         if (i < 0) {
             return false;
         }
@@ -230,7 +237,7 @@ bool Animator::Holds(const AnimatorTransition& transition) const {
 
 void Animator::Take(const AnimatorTransition& transition) {
     for (const TransitionCondition& condition : transition.Conditions) {
-        const int i = Controller->FindParameter(condition.ParameterHash);
+        const int i = ParameterOf(condition);
         if (i >= 0 && Controller->Parameters()[static_cast<size_t>(i)].Kind == ParameterKind::Trigger) {
             _values[static_cast<size_t>(i)] = 0;
         }
@@ -277,10 +284,11 @@ void Animator::Advance(float seconds) {
         Take(*taken);
     }
 
-    Pose pose;
+    // Each clip samples into a pose at rest; the current one straight into the animator's own.
+    _pose = Pose{};
     const AnimatorState& state = states[static_cast<size_t>(_current)];
     if (state.Clip.Sample) {
-        state.Clip.Sample(ClipTime(_current, _time), pose);
+        state.Clip.Sample(ClipTime(_current, _time), _pose);
     }
     if (InTransition() && _previous >= 0) {
         Pose before;
@@ -290,9 +298,8 @@ void Animator::Advance(float seconds) {
         }
         // Smoothstep keeps the hand-over from snapping at either end.
         const float w = _fadeTime / _fadeDuration;
-        pose = Pose::Blend(before, pose, w * w * (3.0f - 2.0f * w));
+        _pose = Pose::Blend(before, _pose, w * w * (3.0f - 2.0f * w));
     }
-    _pose = pose;
     ApplyPose();
 }
 

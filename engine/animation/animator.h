@@ -40,6 +40,9 @@ struct TransitionCondition {
     std::string Parameter;
     /// Animator::StringToHash(Parameter), filled in by AddTransition.
     int32_t ParameterHash = 0;
+    /// The parameter's index in the controller, filled in by AddTransition when the controller has it
+    /// by then (-1: looked up by hash when tested).
+    int ParameterIndex = -1;
 };
 
 struct AnimatorTransition {
@@ -139,6 +142,8 @@ protected:
 private:
     void Bind();
     void EnterState(int state);
+    /// Index of the condition's parameter in the controller, or -1.
+    int ParameterOf(const TransitionCondition& condition) const;
     bool Holds(const AnimatorTransition& transition) const;
     void Take(const AnimatorTransition& transition);
     float ClipTime(int state, float time) const;

@@ -128,9 +128,18 @@ struct Found {
 struct State {
     /// Sorted; the pairs that overlapped at the last step.
     std::vector<Contact> contacts;
-    /// Scratch, kept to save allocations.
+    /// Scratch, kept to save allocations: the shapes taking part, in registry order.
     std::vector<const Shape*> shapes;
     std::vector<Found> found;
+    /// The shapes sorted along the sweep axis, each with its place in `shapes`, and the colliders that
+    /// took part, in registry order: when the same ones take part in the next step, this order is nearly
+    /// right already (they moved a little).
+    struct Sorted {
+        const Shape* Volume;
+        size_t At;
+    };
+    std::vector<Sorted> sorted;
+    std::vector<const Collider*> taking;
 };
 
 bool SamePairs(const std::vector<Found>& found, const std::vector<Contact>& contacts) {
@@ -263,13 +272,41 @@ void Physics::Step() {
     }
     const glm::vec3 spread = high - low;
     const int axis = spread.x >= spread.y && spread.x >= spread.z ? 0 : (spread.y >= spread.z ? 1 : 2);
-    std::sort(s.shapes.begin(), s.shapes.end(),
-              [axis](const Shape* a, const Shape* b) { return a->Box.Min[axis] < b->Box.Min[axis]; });
+    const auto before = [axis](const State::Sorted& a, const State::Sorted& b) {
+        return a.Volume->Box.Min[axis] < b.Volume->Box.Min[axis];
+    };
+    // Which of two shapes starting at the same place comes first changes nothing the sweep finds.
+    const bool sameTaking =
+        std::equal(s.shapes.begin(), s.shapes.end(), s.taking.begin(), s.taking.end(),
+                   [](const Shape* shape, const Collider* c) { return shape->Source == c; });
+    if (sameTaking) {
+        // Sorting last step's order again by insertion costs about one comparison a shape.
+        for (State::Sorted& entry : s.sorted) {
+            entry.Volume = s.shapes[entry.At];
+        }
+        for (size_t i = 1; i < s.sorted.size(); ++i) {
+            const State::Sorted moving = s.sorted[i];
+            size_t j = i;
+            for (; j > 0 && before(moving, s.sorted[j - 1]); --j) {
+                s.sorted[j] = s.sorted[j - 1];
+            }
+            s.sorted[j] = moving;
+        }
+    } else {
+        s.taking.clear();
+        s.sorted.clear();
+        for (size_t i = 0; i < s.shapes.size(); ++i) {
+            s.taking.push_back(s.shapes[i]->Source);
+            s.sorted.push_back({s.shapes[i], i});
+        }
+        std::sort(s.sorted.begin(), s.sorted.end(), before);
+    }
     s.found.clear();
-    for (size_t i = 0; i < s.shapes.size(); ++i) {
-        const Shape& a = *s.shapes[i];
-        for (size_t j = i + 1; j < s.shapes.size() && s.shapes[j]->Box.Min[axis] <= a.Box.Max[axis]; ++j) {
-            const Shape& b = *s.shapes[j];
+    for (size_t i = 0; i < s.sorted.size(); ++i) {
+        const Shape& a = *s.sorted[i].Volume;
+        for (size_t j = i + 1; j < s.sorted.size() && s.sorted[j].Volume->Box.Min[axis] <= a.Box.Max[axis];
+             ++j) {
+            const Shape& b = *s.sorted[j].Volume;
             if (!a.Source->IsTrigger && !b.Source->IsTrigger) {
                 continue;
             }
@@ -337,6 +374,8 @@ void Physics::Reset() {
     s.contacts.clear();
     s.shapes.clear();
     s.found.clear();
+    s.sorted.clear();
+    s.taking.clear();
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -14,8 +15,24 @@ Transform& Component::GetTransform() const {
     return _gameObject->GetTransform();
 }
 
+namespace {
+
+// The very same bits: the quick answer for the usual transform, which stood still since the last ask
+// (every world matrix asks it of each transform up the chain).
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+}  // namespace
+
 bool Transform::RefreshLocal() const {
     // The cache starts as the identity transform's own matrix, so it is always valid.
+    if (SameBits(_local.Position, LocalPosition) && SameBits(_local.Rotation, LocalRotation) &&
+        SameBits(_local.Scale, LocalScale)) {
+        return false;
+    }
+    // Equal values in other bits (a zero of the other sign) count as unchanged too.
     if (_local.Position == LocalPosition && _local.Rotation == LocalRotation && _local.Scale == LocalScale) {
         return false;
     }
@@ -68,8 +85,23 @@ void Transform::SetPosition(const glm::vec3& position) {
     LocalPosition = _parent != nullptr ? _parent->InverseTransformPoint(position) : position;
 }
 
+const Transform::RotationCache& Transform::WorldRotation() const {
+    static uint64_t lastVersion = 0;
+    const RotationCache* parent = _parent != nullptr ? &_parent->WorldRotation() : nullptr;
+    const uint64_t parentVersion = parent != nullptr ? parent->Version : 0;
+    if (_rotation.Version == 0 || _rotation.ParentVersion != parentVersion ||
+        _rotation.Local != LocalRotation) {
+        // The same figures as working the chain out afresh: each level normalised on the way down.
+        _rotation.Value = parent != nullptr ? glm::normalize(parent->Value * LocalRotation) : LocalRotation;
+        _rotation.Local = LocalRotation;
+        _rotation.ParentVersion = parentVersion;
+        _rotation.Version = ++lastVersion;
+    }
+    return _rotation;
+}
+
 glm::quat Transform::Rotation() const {
-    return _parent != nullptr ? glm::normalize(_parent->Rotation() * LocalRotation) : LocalRotation;
+    return _parent != nullptr ? WorldRotation().Value : LocalRotation;
 }
 
 void Transform::SetRotation(const glm::quat& rotation) {

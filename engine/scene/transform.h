@@ -102,11 +102,24 @@ private:
         glm::mat4 Inverse{1.0f};
         uint64_t InverseVersion = 0;
     };
+    /// The last world rotation, made from LocalRotation as it was then (Local) and the parent's world
+    /// rotation of version ParentVersion (0: no parent). Version is unique across all transforms (0:
+    /// never made). Runner labels, cameras and the bones under them ask for world rotations of deep
+    /// hierarchies every frame, and most of the chain stands still.
+    struct RotationCache {
+        glm::quat Local{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::quat Value{1.0f, 0.0f, 0.0f, 0.0f};
+        uint64_t Version = 0;
+        uint64_t ParentVersion = 0;
+    };
     /// Brings the local cache up to date; true when the local matrix changed.
     bool RefreshLocal() const;
     const glm::mat4& World() const;
+    /// Brings the rotation cache, and those of the parents, up to date.
+    const RotationCache& WorldRotation() const;
     mutable LocalCache _local;
     mutable WorldCache _world;
+    mutable RotationCache _rotation;
     Transform* _parent = nullptr;
     std::vector<Transform*> _children;
 };

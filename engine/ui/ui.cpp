@@ -1,6 +1,7 @@
 #include "engine/ui/ui.h"
 
 #include <algorithm>
+#include <array>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -160,8 +161,6 @@ void Label::Draw(UiBatch& batch, const UiRect& rect, float pixelsPerUnit) {
     }
 }
 
-void Clickable::Update() {}
-
 void Button::OnPointerClick() {
     if (!Interactable || !IsActiveAndEnabled()) {
         return;
@@ -201,15 +200,26 @@ void Toggle::ShowState() {
 }
 
 void GridLayoutGroup::Arrange(glm::vec2 size) const {
-    std::vector<RectTransform*> cells;
+    // The cells are gathered on the stack when they fit there: the found-words list is arranged every
+    // frame, and making a list of cells on the heap was most of the cost.
+    constexpr size_t OnStack = 32;
+    std::array<RectTransform*, OnStack> near{};
+    std::vector<RectTransform*> far;
+    size_t count = 0;
     for (Transform* child : GetTransform().Children()) {
-        if (child->GetGameObject().ActiveSelf()) {
-            if (auto* rt = child->GetGameObject().GetComponent<RectTransform>()) {
-                cells.push_back(rt);
-            }
+        GameObject& go = child->GetGameObject();
+        RectTransform* rt = go.ActiveSelf() ? go.GetComponent<RectTransform>() : nullptr;
+        if (rt == nullptr) {
+            continue;
         }
+        if (count < OnStack) {
+            near[count] = rt;
+        } else {
+            far.push_back(rt);
+        }
+        ++count;
     }
-    if (cells.empty()) {
+    if (count == 0) {
         return;
     }
     int columns = Columns;
@@ -217,10 +227,10 @@ void GridLayoutGroup::Arrange(glm::vec2 size) const {
         const float usable = size.x - Padding.x * 2.0f + Spacing.x;
         columns = std::max(1, static_cast<int>(usable / (CellSize.x + Spacing.x)));
     }
-    const int count = static_cast<int>(cells.size());
-    for (int i = 0; i < count; ++i) {
+    const int cells = static_cast<int>(count);
+    for (int i = 0; i < cells; ++i) {
         const int row = i / columns, col = i % columns;
-        const int inRow = std::min(columns, count - row * columns);
+        const int inRow = std::min(columns, cells - row * columns);
         float left = Padding.x;
         if (CenterRows) {
             const float rowWidth =
@@ -229,7 +239,9 @@ void GridLayoutGroup::Arrange(glm::vec2 size) const {
         }
         const glm::vec2 topLeft(left + static_cast<float>(col) * (CellSize.x + Spacing.x),
                                 Padding.y + static_cast<float>(row) * (CellSize.y + Spacing.y));
-        cells[static_cast<size_t>(i)]->Place(glm::vec2(0.0f), CellSize, topLeft + CellSize * 0.5f);
+        const auto at = static_cast<size_t>(i);
+        RectTransform* cell = at < OnStack ? near[at] : far[at - OnStack];
+        cell->Place(glm::vec2(0.0f), CellSize, topLeft + CellSize * 0.5f);
     }
 }
 
@@ -323,29 +335,34 @@ void WalkNode(GameObject& go, const UiRect& parentRect, Mapping mapping, bool is
     }
 }
 
-/// `object`'s rect on screen as `canvas` draws it: only the line of nodes from the canvas down to the
-/// object decides it, so only those are placed. None when the object is not under the canvas or a node
-/// on the way is off.
-std::optional<UiRect> PlaceUnder(Canvas& canvas, const GameObject& object) {
-    std::vector<GameObject*> line;
+/// The line of nodes from `object` up to its root, the object first. One list reused: screen rects are
+/// asked for every frame.
+const std::vector<GameObject*>& LineToRoot(const GameObject& object) {
+    static std::vector<GameObject*> line;
+    line.clear();
     for (Transform* t = &object.GetTransform(); t != nullptr; t = t->Parent()) {
         line.push_back(&t->GetGameObject());
-        if (line.back() == &canvas.GetGameObject()) {
-            break;
-        }
     }
-    if (line.back() != &canvas.GetGameObject()) {
+    return line;
+}
+
+/// `object`'s rect on screen as `canvas` draws it, given the line from the object up (LineToRoot): only
+/// the nodes from the canvas down to the object decide it, so only those are placed. None when the
+/// object is not under the canvas or a node on the way is off.
+std::optional<UiRect> PlaceUnder(Canvas& canvas, const std::vector<GameObject*>& lineUp) {
+    const auto top = std::find(lineUp.begin(), lineUp.end(), &canvas.GetGameObject());
+    if (top == lineUp.end()) {
         return std::nullopt;
     }
     UiRect rect{glm::vec2(0.0f), canvas.Size()};
     Mapping mapping;
     mapping.Scale = glm::vec2(canvas.Scale());
     Placed placed{rect, mapping, rect};
-    for (auto it = line.rbegin(); it != line.rend(); ++it) {
+    for (auto it = std::make_reverse_iterator(top + 1); it != lineUp.rend(); ++it) {
         if (!(*it)->ActiveSelf()) {
             return std::nullopt;
         }
-        placed = Place(**it, placed.Rect, placed.Map, it == line.rbegin());
+        placed = Place(**it, placed.Rect, placed.Map, *it == *top);
     }
     return placed.Screen;
 }
@@ -531,11 +548,30 @@ Label* Ui::FindLabel(std::string_view name) {
 }
 
 std::optional<UiRect> Ui::ScreenRect(const GameObject& object) {
+    const std::vector<GameObject*>& line = LineToRoot(object);
+    // Only canvases on the object's own line can draw it. Nearly always there is one; then it alone is
+    // placed, without sorting every shown canvas.
+    Canvas* only = nullptr;
+    int onLine = 0;
+    for (GameObject* node : line) {
+        for (const auto& c : node->Components()) {
+            if (auto* canvas = detail::ComponentAs<Canvas>(c.get())) {
+                only = canvas;
+                ++onLine;
+            }
+        }
+    }
+    if (onLine == 0) {
+        return std::nullopt;
+    }
+    if (onLine == 1) {
+        return only->GetGameObject().ActiveInHierarchy() ? PlaceUnder(*only, line) : std::nullopt;
+    }
     // A canvas inside another is drawn by both; the one drawn last, as the walk of every canvas would
     // find, gives the rect.
     std::optional<UiRect> found;
     for (Canvas* canvas : ShownCanvases()) {
-        if (auto rect = PlaceUnder(*canvas, object)) {
+        if (auto rect = PlaceUnder(*canvas, line)) {
             found = rect;
         }
     }

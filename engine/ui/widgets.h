@@ -118,9 +118,6 @@ public:
     /// Called by the UI on a click (and by Click for scripts and tests).
     virtual void OnPointerClick() {}
 
-protected:
-    void Update() override;
-
 private:
     friend class Ui;
     bool _pressed = false;

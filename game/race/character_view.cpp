@@ -44,14 +44,22 @@ void CharacterView::SpawnAnimation() {
 namespace game {
 
 void FaceCamera::Face() {
-    // The base camera draws the scene; overlays above it draw the input method and the interface.
-    const std::vector<engine::Camera*> order = engine::CameraDrawOrder(engine::Camera::All());
-    if (order.empty()) {
+    // The base camera draws the scene; overlays above it draw the input method and the interface. It
+    // is the first of engine::CameraDrawOrder, found here without building the whole order, as every
+    // label asks for it every frame.
+    engine::Camera* base = nullptr;
+    for (engine::Camera* camera : engine::Camera::All()) {
+        if (camera->RenderType == engine::CameraRenderType::Base && camera->IsActive() &&
+            (base == nullptr || camera->Depth > base->Depth)) {
+            base = camera;
+        }
+    }
+    if (base == nullptr) {
         return;
     }
     // Text reads left to right from a camera looking along its object's +Z with the same up, so the
     // camera's own rotation lays it flat on the screen.
-    GetTransform().SetRotation(order.front()->GetTransform().Rotation());
+    GetTransform().SetRotation(base->GetTransform().Rotation());
 }
 
 void BoosterFlame::Update() {

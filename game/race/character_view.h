@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,8 +43,11 @@ public:
     int32_t CharacterIndex = 0;
     /// The runner's color: it tints the labels and the standings line and paints the runner's lane.
     std::shared_ptr<engine::Material> RoadMaterial;
-    /// The character's picture on the skin screen.
-    std::shared_ptr<engine::Sprite> Icon;
+    /// Draws the character's picture on the skin screen. Only that screen shows it, so a runner is not
+    /// kept waiting for it at spawning: it is drawn on the first ask (see Icon).
+    std::function<std::shared_ptr<engine::Sprite>()> IconMaker;
+    /// The character's picture on the skin screen (null without a maker).
+    std::shared_ptr<engine::Sprite> Icon() const { return IconMaker ? IconMaker() : nullptr; }
 
     /// Sets the animator's RunBool parameter: true runs, false stands idle.
     void SetRun(bool state);

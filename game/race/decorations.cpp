@@ -28,12 +28,24 @@ void Wobble::Update() {
     const float t = static_cast<float>(engine::Time::GameTime());
     const float w = wobble;
     const float s = wobbleSpeed;
+    // Every decoration rocking at the same speed is at the same point of its swing: the sine and cosine
+    // are worked out once a frame for all of them.
+    struct Swing {
+        float Time = 0.0f;
+        float Speed = 0.0f;
+        float Sin = 0.0f;
+        float Cos = 1.0f;
+    };
+    static Swing swing;
+    if (swing.Time != t || swing.Speed != s) {
+        swing = {t, s, std::sin(t * s), std::cos(t * s)};
+    }
     // Written as is, not normalised: with the small amplitudes it is used with the quaternion stays
     // within a hair of unit length, and x and z are computed afresh from the time every frame.
     glm::quat rotation;
-    rotation.x = w * (std::sin(t * s) - 0.5f * w);
+    rotation.x = w * (swing.Sin - 0.5f * w);
     rotation.y = current.y;
-    rotation.z = 2.0f * w * (std::cos(t * s) - w);
+    rotation.z = 2.0f * w * (swing.Cos - w);
     rotation.w = current.w;
     transform.LocalRotation = rotation;
 }

@@ -99,11 +99,10 @@ void GameScreen::Show(bool state) {
     if (state) {
         RefreshLevelLabel();
     }
-    SyncRaceWidgets();
+    SyncRaceWidgets(engine::Services::Get<GameData>());
 }
 
-void GameScreen::SyncRaceWidgets() {
-    auto* gameData = engine::Services::Get<GameData>();
+void GameScreen::SyncRaceWidgets(GameData* gameData) {
     if (gameData == nullptr) {
         return;
     }
@@ -127,17 +126,18 @@ void GameScreen::RefreshLevelLabel() {
 }
 
 void GameScreen::Update() {
-    SyncRaceWidgets();
-    LiftAboveBanner();
-    PlaceWordSlots();
-    FitFoundWords();
+    GameData* gameData = engine::Services::Get<GameData>();
+    const UI* ui = engine::Services::Get<UI>();
+    SyncRaceWidgets(gameData);
+    LiftAboveBanner(ui);
+    PlaceWordSlots(gameData);
+    FitFoundWords(ui, gameData);
     bool toggle = false;
     for (const engine::KeyEvent& key : engine::Input::Keys()) {
         if (key.Type == engine::KeyEvent::Kind::Back) {
             toggle = !toggle;
         } else if (key.Type == engine::KeyEvent::Kind::Letter && (key.Letter == U'p' || key.Letter == U'P')) {
             // P pauses unless the letters on offer have a P, where it is typed as a letter.
-            const auto* gameData = engine::Services::Get<GameData>();
             const IInputUI* input = gameData != nullptr ? gameData->InputCircle.Get() : nullptr;
             bool isALetter = false;
             if (input != nullptr && input->IsShown()) {
@@ -158,9 +158,8 @@ void GameScreen::Update() {
     }
 }
 
-void GameScreen::LiftAboveBanner() {
+void GameScreen::LiftAboveBanner(const UI* ui) {
     // The shuffle button stands on whatever holds the bottom edge: the banner's panel when it shows.
-    const auto* ui = engine::Services::Get<UI>();
     float lift = 0.0f;
     if (ui != nullptr && ui->BannerBack && ui->BannerBack->GetGameObject().ActiveInHierarchy()) {
         if (const auto* rect = ui->BannerBack->GetGameObject().GetComponent<engine::RectTransform>()) {
@@ -174,8 +173,7 @@ void GameScreen::LiftAboveBanner() {
     }
 }
 
-void GameScreen::PlaceWordSlots() {
-    auto* gameData = engine::Services::Get<GameData>();
+void GameScreen::PlaceWordSlots(const GameData* gameData) {
     if (!WordSlots || !WordSlots->ActiveSelf() || gameData == nullptr || !gameData->Camera ||
         !gameData->Camera->Data) {
         return;
@@ -198,7 +196,7 @@ void GameScreen::PlaceWordSlots() {
     rect->AnchoredPosition.y = screen.y / canvasUnit + 0.5f * rect->SizeDelta.y + 12.0f;
 }
 
-void GameScreen::FitFoundWords() {
+void GameScreen::FitFoundWords(const UI* ui, const GameData* gameData) {
     if (!FoundWords || !FoundWordsPanel || !FoundWordsPanel->ActiveInHierarchy()) {
         return;
     }
@@ -211,13 +209,11 @@ void GameScreen::FitFoundWords() {
     // The list ends above the letters and the banner, whatever the window's shape: only the newest
     // words that fit are shown.
     float limit = static_cast<float>(engine::Display::Size().y);
-    const auto* ui = engine::Services::Get<UI>();
     if (ui != nullptr && ui->BannerBack && ui->BannerBack->GetGameObject().ActiveInHierarchy()) {
         if (auto banner = engine::Ui::ScreenRect(ui->BannerBack->GetGameObject())) {
             limit = std::min(limit, banner->Min.y);
         }
     }
-    const auto* gameData = engine::Services::Get<GameData>();
     if (const IInputUI* input = gameData != nullptr ? gameData->InputCircle.Get() : nullptr;
         input != nullptr && input->IsShown()) {
         // Only tiles in the list's own column stop it (on a wide window the letters sit clear of it).

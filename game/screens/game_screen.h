@@ -12,6 +12,9 @@
 
 namespace game {
 
+struct GameData;
+struct UI;
+
 /// The overlay during a level: brings the bots in one by one, counts down "3", "2", "1", "GO!" and
 /// releases the race, and carries the tutorial hint, the level's name, the pause button and its panel,
 /// the shuffle button, the list of words found in this race and the held verdict on a repeated word.
@@ -85,11 +88,12 @@ private:
     engine::Routine HoldVerdict();
     engine::Routine HideWordSlots(int id);
     void RefreshLevelLabel();
-    void LiftAboveBanner();
+    // The per-frame helpers take the shared records Update fetched once for all of them.
+    void LiftAboveBanner(const UI* ui);
     /// The standings bar and the shuffle button follow the race: see the .cpp.
-    void SyncRaceWidgets();
-    void FitFoundWords();
-    void PlaceWordSlots();
+    void SyncRaceWidgets(GameData* gameData);
+    void FitFoundWords(const UI* ui, const GameData* gameData);
+    void PlaceWordSlots(const GameData* gameData);
     void OnShuffle();
 
     bool _paused = false;

@@ -45,7 +45,7 @@ std::shared_ptr<engine::Sprite> SkinIcon(const Configuration& configuration, int
     engine::GameObject& copy = engine::Instantiate(*character, holder.GetTransform());
     std::shared_ptr<engine::Sprite> icon;
     if (auto* view = copy.GetComponent<CharacterView>()) {
-        icon = view->Icon;
+        icon = view->Icon();
     }
     engine::Destroy(holder);
     return icon;

@@ -68,9 +68,11 @@ TEST_F(CharacterSkins, EveryShippedSkinIsACompleteRunnerWithItsOwnColor) {
         const glm::vec4 c = view->RoadMaterial->Color;
         colors.insert(std::to_string(int(c.r * 20)) + "," + std::to_string(int(c.g * 20)) + "," +
                       std::to_string(int(c.b * 20)));
-        ASSERT_TRUE(view->Icon && view->Icon->Texture);
+        const std::shared_ptr<engine::Sprite> icon = view->Icon();
+        ASSERT_TRUE(icon && icon->Texture);
+        EXPECT_EQ(view->Icon(), icon) << "drawn once, then kept";
         int opaque = 0;
-        const auto& pixels = view->Icon->Texture->Pixels;
+        const auto& pixels = icon->Texture->Pixels;
         for (size_t p = 3; p < pixels.size(); p += 4) {
             opaque += pixels[p] > 200;
         }

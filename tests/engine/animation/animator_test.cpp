@@ -114,6 +114,17 @@ TEST_F(AnimatorTest, UnknownParametersAreReportedAndIgnored) {
     EXPECT_EQ(animator->CurrentStateName(), "Idle");
 }
 
+TEST_F(AnimatorTest, ATransitionMayNameAParameterAddedAfterIt) {
+    const int jump = controller->AddState("Jump", Lift(3.0f));
+    controller->AddTransition(idle, jump, {{TransitionCondition::If, "Jumping"}}, 0.0f);
+    controller->AddBool("Jumping");
+    animator->Advance(0.1f);
+    EXPECT_EQ(animator->CurrentStateName(), "Idle");
+    animator->SetBool("Jumping", true);
+    animator->Advance(0.1f);
+    EXPECT_EQ(animator->CurrentStateName(), "Jump");
+}
+
 TEST_F(AnimatorTest, ACopiedFigureDrivesItsOwnBones) {
     auto& original = Templates::Register("Figure", [this](GameObject& root) {
         GameObject::Create("Body", &root.GetTransform());

@@ -109,6 +109,40 @@ TEST_F(TransformTest, SetParentKeepsWorldPlacementOrLocalValues) {
     EXPECT_EQ(&keepLocal.GetGameObject().GetScene(), &parent.GetGameObject().GetScene());
 }
 
+// World values are kept between reads; every change up the chain must still show at the next read,
+// with the very figures a fresh walk of the chain gives.
+TEST_F(TransformTest, KeptWorldRotationFollowsEveryChangeUpTheChain) {
+    Transform& grand = GameObject::Create("grand").GetTransform();
+    Transform& parent = GameObject::Create("parent", &grand).GetTransform();
+    Transform& child = GameObject::Create("child", &parent).GetTransform();
+    Transform& other = GameObject::Create("other").GetTransform();
+    const glm::quat tilt = glm::angleAxis(0.3f, glm::normalize(glm::vec3(1, 0, 1)));
+    grand.LocalRotation = Yaw(30);
+    parent.LocalRotation = tilt;
+    child.LocalRotation = Yaw(-10);
+    other.LocalRotation = Yaw(70);
+    auto fresh = [&](const Transform& top) {
+        return glm::normalize(glm::normalize(top.LocalRotation * parent.LocalRotation) * child.LocalRotation);
+    };
+    EXPECT_EQ(child.Rotation(), fresh(grand));
+
+    grand.LocalRotation = Yaw(31);
+    EXPECT_EQ(child.Rotation(), fresh(grand)) << "the root turned";
+    parent.LocalRotation = tilt * Yaw(5);
+    EXPECT_EQ(child.Rotation(), fresh(grand)) << "the parent turned";
+    child.LocalRotation = Yaw(12);
+    EXPECT_EQ(child.Rotation(), fresh(grand)) << "the object itself turned";
+    EXPECT_EQ(parent.Rotation(), glm::normalize(grand.LocalRotation * parent.LocalRotation));
+
+    parent.SetParent(&other, false);
+    EXPECT_EQ(child.Rotation(), fresh(other)) << "the parent moved under another root";
+    other.LocalRotation = Yaw(71);
+    EXPECT_EQ(child.Rotation(), fresh(other));
+    grand.LocalRotation = Yaw(90);
+    EXPECT_EQ(child.Rotation(), fresh(other)) << "the old root no longer counts";
+    ExpectNear(child.Forward(), fresh(other) * glm::vec3(0, 0, 1));
+}
+
 TEST_F(TransformTest, SiblingIndexOrdersChildrenAndRoots) {
     Transform& parent = GameObject::Create("parent").GetTransform();
     Transform& a = GameObject::Create("a", &parent).GetTransform();

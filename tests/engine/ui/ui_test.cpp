@@ -335,6 +335,34 @@ TEST_F(UiTest, AGridPlacesCellsRowByRowCentred) {
     EXPECT_EQ(rectOf(cells[4]).Min.y, 460 + 30) << "hidden cells leave no gap";
 }
 
+TEST_F(UiTest, ALongGridListPlacesEveryCellInTurn) {
+    Canvas& canvas = MakeCanvas();
+    GameObject& panel = GameObject::Create("Words", &canvas.GetTransform());
+    panel.AddComponent<RectTransform>().Place({0, 0}, {200, 4000}, {540, 960});
+    auto& grid = panel.AddComponent<GridLayoutGroup>();
+    grid.CellSize = {200, 50};
+    grid.Spacing = {0, 10};
+    grid.Columns = 1;
+    // More cells than a short list holds, one of them hidden: every shown one gets the next row.
+    std::vector<GameObject*> cells;
+    for (int i = 0; i < 45; ++i) {
+        GameObject& cell = GameObject::Create("Cell", &panel.GetTransform());
+        cell.AddComponent<RectTransform>();
+        cells.push_back(&cell);
+    }
+    cells[3]->SetActive(false);
+    loop.RunFrame();
+    const float top = Ui::ScreenRect(panel).value_or(UiRect{}).Min.y / canvas.Scale();
+    for (int i = 0, row = 0; i < 45; ++i) {
+        if (i == 3) {
+            continue;
+        }
+        const UiRect screen = Ui::ScreenRect(*cells[static_cast<size_t>(i)]).value_or(UiRect{});
+        EXPECT_FLOAT_EQ(screen.Min.y / canvas.Scale(), top + 60.0f * static_cast<float>(row++))
+            << "cell " << i;
+    }
+}
+
 }  // namespace
 
 }  // namespace engine
