@@ -6,7 +6,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include <stb_truetype.h>
 
@@ -242,13 +241,25 @@ bool Decode(const std::vector<uint8_t>& file, const AtlasKey& key, int glyphCoun
     return true;
 }
 
+/// The whole file in a buffer of exactly its size (the font stays loaded for its kerning, and a buffer
+/// grown a character at a time would hold up to twice the file).
 bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    std::ifstream file(path, std::ios::binary);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        return false;
+    }
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
     if (!file) {
         return false;
     }
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
+    const std::streamoff size = file.tellg();
+    if (size < 0) {
+        return false;
+    }
+    bytes.resize(static_cast<size_t>(size));
+    file.seekg(0);
+    file.read(reinterpret_cast<char*>(bytes.data()), size);
+    return static_cast<std::streamoff>(file.gcount()) == size;
 }
 
 }  // namespace
