@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cerrno>
@@ -126,11 +127,10 @@ bool ReadWhole(const std::filesystem::path& file, std::string& text, std::string
 
 WordSet::WordSet(const WordList& words) : _words(&words) {
     assert(words.size() <= MaxWords && "WordSet: word list too large");
-    // A power of two at least twice the number of words keeps linear probes short.
-    size_t capacity = 16;
-    while (capacity < words.size() * 2) {
-        capacity *= 2;
-    }
+    // Ten slots for every seven words: linear probes stay short (about two a hit and six a miss, and
+    // the hash's tag spares nearly every string compare), where a power of two at least twice the
+    // words took 1 MB for the shipped list instead of 0.6 MB. There is always an empty slot.
+    const size_t capacity = std::max<size_t>(16, words.size() * 10 / 7 + 1);
     _slots.resize(capacity, EmptySlot);
     // The table is megabytes and every insert lands somewhere random in it; hashing a batch ahead and
     // prefetching its slots hides most of the cache misses.
@@ -141,7 +141,7 @@ WordSet::WordSet(const WordList& words) : _words(&words) {
         if (b == 0) {
             for (size_t k = 0; k < Batch && i + k < words.size(); ++k) {
                 hashes[k] = HashWord(words[i + k]);
-                Prefetch(&_slots[static_cast<size_t>(hashes[k] >> 32) & (capacity - 1)]);
+                Prefetch(&_slots[Home(hashes[k])]);
             }
         }
         uint64_t hash = hashes[b];
@@ -156,10 +156,10 @@ WordSet::WordSet(const WordList& words) : _words(&words) {
 }
 
 const WordSet::Slot* WordSet::Find(std::string_view word, uint64_t hash) const {
-    size_t mask = _slots.size() - 1;
+    const size_t capacity = _slots.size();
     const auto tag = static_cast<Slot>(hash & 0xFF);
     const WordList& words = *_words;
-    for (size_t i = static_cast<size_t>(hash >> 32) & mask;; i = (i + 1) & mask) {
+    for (size_t i = Home(hash);; i = i + 1 == capacity ? 0 : i + 1) {
         const Slot& slot = _slots[i];
         if (slot == EmptySlot) {
             return &slot;

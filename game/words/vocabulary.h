@@ -44,6 +44,8 @@ private:
     static constexpr size_t MaxWords = (size_t(1) << 24) - 1;
 
     const Slot* Find(std::string_view word, uint64_t hash) const;
+    /// The slot a probe for `hash` starts at: its high half scaled to the table's size.
+    size_t Home(uint64_t hash) const { return static_cast<size_t>(((hash >> 32) * _slots.size()) >> 32); }
 
     const WordList* _words = nullptr;
     std::vector<Slot> _slots;
