@@ -92,8 +92,14 @@ bool MayHaveSoundOutput() {
 // keep. A device that wants another rate or channel count gets it, and SDL converts the mix.
 constexpr int MixRate = 22050;
 constexpr int MixChannels = 1;
+#ifdef __EMSCRIPTEN__
+// The page mixes on its main thread between frames and its audio runs at the context's rate (48 kHz
+// on most phones): 1024 frames, about 21 ms, outlast a slow frame without a gap.
+constexpr int DeviceFrames = 1024;
+#else
 // 512 frames at 22,050 Hz: 23 ms of latency.
 constexpr int DeviceFrames = 512;
+#endif
 // A stand-in device nobody hears only needs a short buffer, and a device's close waits out two of them
 // (SDL's drain): 64 frames is 3 ms, where 1024 at 44.1 kHz kept every exit waiting 46 ms and more.
 constexpr int SilentDeviceFrames = 64;
