@@ -348,11 +348,6 @@ public:
         glBindVertexArray(0);
 
         _white = Texture::Solid(glm::vec4(1.0f));
-        // Untextured draws sample this. A one-texel texture reads the same under any filter, and with
-        // the filter of the plain (not mipmapped) pictures drawn in the same states, the software
-        // driver reuses their compiled state instead of compiling one more for white.
-        _white->Smooth = true;
-        _white->Mipmaps = false;
         glActiveTexture(GL_TEXTURE0);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -84,7 +84,11 @@ std::shared_ptr<Texture> Texture::Solid(glm::vec4 color) {
     auto texture = FromPixels(1, 1,
                               {static_cast<uint8_t>(c.r), static_cast<uint8_t>(c.g),
                                static_cast<uint8_t>(c.b), static_cast<uint8_t>(c.a)});
-    texture->Smooth = false;
+    // One texel reads the same under any filter. Sampled like the plain (not mipmapped) pictures, a
+    // solid colour lets the software driver reuse the state it compiled for them instead of compiling
+    // one more (plain rectangles and untextured draws sample these).
+    texture->Smooth = true;
+    texture->Mipmaps = false;
     return texture;
 }
 
