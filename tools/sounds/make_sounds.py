@@ -16,7 +16,8 @@ import sys
 import wave
 
 # 22.05 kHz carries every partial these effects have (the highest is near 4.2 kHz, its overtones
-# under 11 kHz) at half the bytes: the browser build downloads every clip.
+# under 11 kHz) at half the bytes: the browser build downloads every clip. The game mixes at this rate
+# in mono (engine/audio/audio.cpp), so clips of this form are held as they are on disk.
 RATE = 22050
 PEAK_DBFS = -3.0
 
