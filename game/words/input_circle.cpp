@@ -143,6 +143,7 @@ InputView InputCircle::Describe() const {
     if (Camera) {
         toScreen = Camera->Projector();
     }
+    view.Tiles.reserve(_symbols.size());
     for (const auto& symbol : _symbols) {
         if (!symbol) {
             continue;
