@@ -1,9 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <type_traits>
-#include <typeindex>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/core/object.h"
 
@@ -28,7 +29,8 @@ public:
         entry.ref = Ref<Object>(static_cast<Object*>(obj));
         entry.ptr = obj;
         entry.isObject = true;
-        Table()[typeid(T)] = std::move(entry);
+        // Swapped in, so the old entry is let go after the table is consistent again.
+        std::swap(Slot<T>(), entry);
     }
 
     /// Registers and keeps alive `obj` (an Object registered this way still reads as null once destroyed).
@@ -45,21 +47,23 @@ public:
             entry.isObject = true;
         }
         entry.owner = std::move(obj);
-        Table()[typeid(T)] = std::move(entry);
+        // Swapped in, so the old entry is let go after the table is consistent again.
+        std::swap(Slot<T>(), entry);
     }
 
     /// The registered and live instance of T, or null.
     template <class T>
     static T* Get() {
+        const std::size_t id = IdOf<T>();
         auto& table = Table();
-        auto it = table.find(typeid(T));
-        if (it == table.end()) {
+        if (id >= table.size()) {
             return nullptr;
         }
-        if (it->second.isObject && !it->second.ref.Alive()) {
+        const Entry& entry = table[id];
+        if (entry.ptr == nullptr || (entry.isObject && !entry.ref.Alive())) {
             return nullptr;
         }
-        return static_cast<T*>(it->second.ptr);
+        return static_cast<T*>(entry.ptr);
     }
 
     template <class T>
@@ -69,11 +73,20 @@ public:
 
     template <class T>
     static void Clear() {
-        Table().erase(typeid(T));
+        const std::size_t id = IdOf<T>();
+        auto& table = Table();
+        if (id < table.size()) {
+            Entry old = std::move(table[id]);
+            table[id] = Entry{};
+        }
     }
 
     /// Forgets every registration (tests, and the end of the process).
-    static void ClearAll() { Table().clear(); }
+    static void ClearAll() {
+        // Moved out first: an owner's destructor may itself look services up or clear them.
+        auto old = std::move(Table());
+        Table().clear();
+    }
 
 private:
     struct Entry {
@@ -83,9 +96,37 @@ private:
         bool isObject = false;
     };
 
-    static std::unordered_map<std::type_index, Entry>& Table() {
-        static std::unordered_map<std::type_index, Entry> table;
+    /// Entries by type id; a type's id is handed out the first time the type is used, so a lookup
+    /// is an index rather than a hash of the type's name.
+    static std::vector<Entry>& Table() {
+        static std::vector<Entry> table;
         return table;
+    }
+
+    static std::size_t NextId() {
+        static std::size_t next = 0;
+        return next++;
+    }
+
+    template <class T>
+    static std::size_t IdOf() {
+        // const T and T share a registration, as they do for typeid.
+        if constexpr (!std::is_same_v<T, std::remove_cv_t<T>>) {
+            return IdOf<std::remove_cv_t<T>>();
+        } else {
+            static const std::size_t id = NextId();
+            return id;
+        }
+    }
+
+    template <class T>
+    static Entry& Slot() {
+        const std::size_t id = IdOf<T>();
+        auto& table = Table();
+        if (id >= table.size()) {
+            table.resize(id + 1);
+        }
+        return table[id];
     }
 };
 

@@ -78,6 +78,7 @@ void Spline::Rebuild() {
     _tablePoints.clear();
     _bounds.clear();
     _length = 0.0f;
+    _last.reset();
     const size_t n = _points.size();
     if (n < 2) {
         return;
@@ -251,7 +252,10 @@ SplineSample Spline::SampleAtParameter(float parameter, float distance) const {
 
 SplineSample Spline::SampleAtDistance(float distance) const {
     const float clamped = std::isnan(distance) ? 0.0f : std::clamp(distance, 0.0f, _length);
-    return SampleAtParameter(ParameterAtDistance(clamped), clamped);
+    if (!_last || _last->Distance != clamped) {
+        _last = SampleAtParameter(ParameterAtDistance(clamped), clamped);
+    }
+    return *_last;
 }
 
 glm::vec3 Spline::LocationAtDistance(float distance) const {

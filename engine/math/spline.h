@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -55,7 +56,9 @@ public:
     /// Total length in spline units.
     float Length() const { return _length; }
 
-    /// Location, frame and distance at `distance` along the spline (clamped to [0, Length()]).
+    /// Location, frame and distance at `distance` along the spline (clamped to [0, Length()]). The
+    /// last answer is kept: a runner's mover and the camera that follows it ask for the same point
+    /// each frame. (So a spline is read from one thread at a time.)
     SplineSample SampleAtDistance(float distance) const;
     /// Only the location at `distance`; cheaper than SampleAtDistance.
     glm::vec3 LocationAtDistance(float distance) const;
@@ -99,6 +102,8 @@ private:
     };
     std::vector<Bounds> _bounds;
     float _length = 0.0f;
+    /// The last answer of SampleAtDistance (its Distance is the clamped distance asked for).
+    mutable std::optional<SplineSample> _last;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/flow/routine.h"
 #include "engine/scene/component.h"
 
@@ -66,6 +68,8 @@ private:
     bool _started = false;
     bool _dying = false;
     bool _updateIsEmpty = false;
+    /// Place in creation order, given when the behaviour joins the scene: the order of Update.
+    uint64_t _order = 0;
 };
 
 /// Starts `routine` on `owner` (which must be active in the hierarchy; otherwise an error is logged and

@@ -20,9 +20,13 @@ struct World {
     std::unique_ptr<Scene> active = std::make_unique<Scene>("Untitled");
     /// Every object, in creation order; destroyed ones are freed by Compact at the end of the frame.
     std::vector<std::unique_ptr<GameObject>> objects;
-    /// Every behaviour whose Update may do something, in creation order: the order of Update. One
-    /// that turns out to have no Update of its own leaves after its first.
+    /// Every started behaviour whose Update may do something, in creation order: the order of
+    /// Update. One joins when it starts (many never do: their objects stay off), and one that turns
+    /// out to have no Update of its own leaves after its first.
     std::vector<Behaviour*> behaviours;
+    /// The behaviours started in this frame's Start step, in creation order, on their way to the walk.
+    std::vector<Behaviour*> started;
+    uint64_t lastOrder = 0;
     /// The behaviours not started yet, in creation order (most of them start on their first frame).
     std::vector<Behaviour*> unstarted;
     /// Components destroyed on their own, kept until Compact so pointers stay valid in the frame.
@@ -135,7 +139,7 @@ GameObject& SceneManager::NewObject(std::string name) {
 void SceneManager::Registered(Component& component) {
     auto& w = W();
     if (auto* b = component.AsBehaviour()) {
-        w.behaviours.push_back(b);
+        b->_order = ++w.lastOrder;
         w.unstarted.push_back(b);
     }
     GameObject& object = component.GetGameObject();
@@ -215,28 +219,55 @@ void SceneManager::QueueDestroy(Component& component) {
 
 void SceneManager::UpdateBehaviours() {
     auto& w = W();
-    // Behaviours made during this step wait for the next frame: the counts are taken here.
-    const size_t count = w.behaviours.size();
+    // Behaviours made during this step wait for the next frame: the count is taken here.
     const size_t waiting = w.unstarted.size();
     auto runnable = [](Behaviour* b) {
         return b != nullptr && b->_on && !b->_pendingDestroy && !b->GetGameObject()._pendingDestroy;
     };
     // Start walks only the ones still waiting; a switched-off one keeps waiting until it is back on.
+    bool anyStarted = false;
     for (size_t i = 0; i < waiting; ++i) {
         Behaviour* b = w.unstarted[i];
         if (runnable(b) && !b->_started) {
             b->_started = true;
+            anyStarted = true;
             Guard("Start", [b] { b->Start(); });
         }
     }
-    // Starts may have made new behaviours, which stay at the end in order.
-    w.unstarted.erase(
-        std::remove_if(w.unstarted.begin(), w.unstarted.begin() + static_cast<ptrdiff_t>(waiting),
-                       [](Behaviour* b) { return b == nullptr || b->_started; }),
-        w.unstarted.begin() + static_cast<ptrdiff_t>(waiting));
+    // The started ones leave the waiting list (in one pass, and only on a frame where some started);
+    // those made by Starts stay at its end in order.
+    w.started.clear();
+    if (anyStarted) {
+        size_t kept = 0;
+        for (size_t i = 0; i < waiting; ++i) {
+            Behaviour* b = w.unstarted[i];
+            if (b == nullptr) {
+                continue;
+            }
+            if (b->_started) {
+                w.started.push_back(b);
+            } else {
+                w.unstarted[kept++] = b;
+            }
+        }
+        w.unstarted.erase(w.unstarted.begin() + static_cast<ptrdiff_t>(kept),
+                          w.unstarted.begin() + static_cast<ptrdiff_t>(waiting));
+    }
+    // The ones just started join the walk in their creation order; most are newer than all in it.
+    if (!w.started.empty()) {
+        const size_t before = w.behaviours.size();
+        w.behaviours.insert(w.behaviours.end(), w.started.begin(), w.started.end());
+        if (before > 0 && w.behaviours[before]->_order < w.behaviours[before - 1]->_order) {
+            std::inplace_merge(w.behaviours.begin(), w.behaviours.begin() + static_cast<ptrdiff_t>(before),
+                               w.behaviours.end(),
+                               [](const Behaviour* a, const Behaviour* b) { return a->_order < b->_order; });
+        }
+        w.started.clear();
+    }
+    const size_t count = w.behaviours.size();
     bool emptyFound = false;
     for (size_t i = 0; i < count; ++i) {
-        if (Behaviour* b = w.behaviours[i]; runnable(b) && b->_started) {
+        if (Behaviour* b = w.behaviours[i]; runnable(b)) {
             Guard("Update", [b] { b->Update(); });
             emptyFound = emptyFound || b->_updateIsEmpty;
         }
@@ -418,6 +449,7 @@ void SceneManager::Reset() {
     assert(w.objects.empty() && "SceneManager::Reset: objects outlived the reset");
     w.objects.clear();
     w.behaviours.clear();
+    w.started.clear();
     w.unstarted.clear();
     w.active = std::make_unique<Scene>("Untitled");
     w.survivors = std::make_unique<Scene>("DontDestroyOnLoad");

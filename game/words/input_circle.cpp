@@ -13,6 +13,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics_2d.h"
 #include "engine/render/camera.h"
+#include "engine/render/display.h"
 #include "engine/render/renderers.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui.h"
@@ -135,14 +136,33 @@ void InputCircle::ShowHelp(const std::string& word, bool state) {
     }
 }
 
+engine::Camera::ScreenProjector InputCircle::Projector() const {
+    const engine::Camera& camera = *Camera;
+    // Versions are never shared between transforms, so a camera made where a gone one stood misses.
+    const ProjectorFor now{&camera,
+                           camera.GetTransform().WorldVersion(),
+                           camera.Projection,
+                           camera.FieldOfView,
+                           camera.OrthographicSize,
+                           camera.NearClip,
+                           camera.FarClip,
+                           engine::Display::Size()};
+    if (!_projector || !(now == _projectorFor)) {
+        _projector = camera.Projector();
+        _projectorFor = now;
+    }
+    return *_projector;
+}
+
 InputView InputCircle::Describe() const {
     InputView view;
     view.Kind = InputKind::Circle;
     view.Shown = IsShown();
     std::optional<engine::Camera::ScreenProjector> toScreen;
     if (Camera) {
-        toScreen = Camera->Projector();
+        toScreen = Projector();
     }
+    view.Tiles.reserve(_symbols.size());
     for (const auto& symbol : _symbols) {
         if (!symbol) {
             continue;

@@ -4,6 +4,8 @@
 // input method, Symbol one tile, InputCircleWordSystem turns the primary pointer into a word and
 // submits it as an AnalyzeWordEvent on release.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,13 +13,13 @@
 
 #include "engine/core/object.h"
 #include "engine/ecs/systems.h"
+#include "engine/render/camera.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/template.h"
 #include "engine/scene/transform.h"
 #include "game/words/input_ui.h"
 
 namespace engine {
-class Camera;
 class LineRenderer;
 class SpriteRenderer;
 class TextMesh;
@@ -104,6 +106,24 @@ protected:
 
 private:
     void PlaceTile(size_t index, float degrees);
+    /// Camera's window projector, worked out again only when the camera moved or its lens or the
+    /// window changed (Describe is asked every frame).
+    engine::Camera::ScreenProjector Projector() const;
+
+    /// What the kept projector was made from.
+    struct ProjectorFor {
+        const engine::Camera* Camera = nullptr;
+        uint64_t Version = 0;
+        engine::Projection Projection = engine::Projection::Perspective;
+        float FieldOfView = 0.0f;
+        float OrthographicSize = 0.0f;
+        float NearClip = 0.0f;
+        float FarClip = 0.0f;
+        glm::ivec2 Window{0};
+        bool operator==(const ProjectorFor&) const = default;
+    };
+    mutable ProjectorFor _projectorFor;
+    mutable std::optional<engine::Camera::ScreenProjector> _projector;
 
     std::vector<engine::Ref<Symbol>> _symbols;
     /// The place on the ring of each tile of _symbols (Init puts tile i on place i).

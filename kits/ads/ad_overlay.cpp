@@ -152,7 +152,11 @@ void AdOverlay::Present(const AdKitView& view) {
         const bool bottom = view.Position == BannerPosition::Bottom;
         _bannerCard->AnchorMin = _bannerCard->AnchorMax = {0.5f, bottom ? 1.0f : 0.0f};
         _bannerCard->Pivot = {0.5f, bottom ? 1.0f : 0.0f};
-        _bannerText->Text = fmt::format("Test ad: banner {} x {}", view.Banner.Width, view.Banner.Height);
+        const std::pair<int, int> size{view.Banner.Width, view.Banner.Height};
+        if (_bannerTextFor != size) {
+            _bannerText->Text = fmt::format("Test ad: banner {} x {}", size.first, size.second);
+            _bannerTextFor = size;
+        }
     }
 
     const bool full = view.Showing != AdKitView::FullScreen::None;
@@ -177,14 +181,22 @@ void AdOverlay::Present(const AdKitView& view) {
         const float progress = std::clamp(view.RewardedProgress, 0.0f, 1.0f);
         _progressFill->AnchorMax = {progress, 1.0f};
         const float left = std::max(0.0f, _kit->Options().RewardedDuration - view.ShownFor);
-        _note->Text = view.RewardEarned ? "Reward earned: close to collect"
-                                        : fmt::format("Reward in {} s: closing now earns nothing",
-                                                      static_cast<int>(std::ceil(left)));
+        const NoteFor note{true, view.RewardEarned,
+                           view.RewardEarned ? 0 : static_cast<int>(std::ceil(left))};
+        if (_noteFor != note) {
+            _note->Text = note.Done ? "Reward earned: close to collect"
+                                    : fmt::format("Reward in {} s: closing now earns nothing", note.Seconds);
+            _noteFor = note;
+        }
     } else {
         const float left = std::max(0.0f, _kit->Options().InterstitialCloseDelay - view.ShownFor);
-        _note->Text = view.CloseButtonShown
-                          ? "You can close this ad"
-                          : fmt::format("You can close this ad in {} s", static_cast<int>(std::ceil(left)));
+        const NoteFor note{false, view.CloseButtonShown,
+                           view.CloseButtonShown ? 0 : static_cast<int>(std::ceil(left))};
+        if (_noteFor != note) {
+            _note->Text = note.Done ? "You can close this ad"
+                                    : fmt::format("You can close this ad in {} s", note.Seconds);
+            _noteFor = note;
+        }
     }
 }
 

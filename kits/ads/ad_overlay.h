@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "engine/core/object.h"
 #include "engine/scene/behaviour.h"
@@ -51,6 +53,15 @@ private:
     engine::Ref<engine::GameObject> _progress;
     engine::Ref<engine::RectTransform> _progressFill;
     engine::Ref<engine::Button> _watch;
+    /// What the changing texts were last written for: they are formatted again only when it differs.
+    struct NoteFor {
+        bool Rewarded = false;
+        bool Done = false;
+        int Seconds = 0;
+        bool operator==(const NoteFor&) const = default;
+    };
+    std::optional<std::pair<int, int>> _bannerTextFor;
+    std::optional<NoteFor> _noteFor;
 };
 
 }  // namespace kits

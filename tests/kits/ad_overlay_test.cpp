@@ -104,6 +104,7 @@ TEST_F(AdOverlayTest, TheInterstitialCloseButtonWorksOnlyAfterItsDelay) {
 
     RunFor(2.0f);
     ASSERT_TRUE(kit->View().CloseButtonShown);
+    EXPECT_EQ(note->Text, "You can close this ad");
     auto close = Where("AdClose");
     ASSERT_TRUE(close.has_value());
     EXPECT_EQ(closed, 0) << "with a person at the screen the ad waits for the tap";

@@ -274,3 +274,18 @@ TEST(Spline, SetPointsRebuildsTheDistanceTable) {
     ExpectNear(spline.SampleAtDistance(6.0f).Location, {0, 0, 6}, 1e-4f);
     EXPECT_NEAR(spline.Project({0, 0, 6.5f}).Distance, 6.5f, 1e-4f);
 }
+
+TEST(Spline, AskingAgainAfterNewPointsSamplesTheNewCurve) {
+    // The last sample is kept for a repeated distance; new points, or a distance clamped to the
+    // same end, must not hand back a point of the old curve.
+    Spline route({{0, 0, 0}, {0, 0, 10}});
+    ExpectNear(route.SampleAtDistance(4.0f).Location, {0, 0, 4}, 1e-5f);
+    ExpectNear(route.SampleAtDistance(4.0f).Location, {0, 0, 4}, 1e-5f);
+    route.SetPoints({{0, 0, 0}, {10, 0, 0}});
+    const SplineSample moved = route.SampleAtDistance(4.0f);
+    ExpectNear(moved.Location, {4, 0, 0}, 1e-5f);
+    ExpectNear(moved.Forward, {1, 0, 0}, 1e-5f);
+    EXPECT_FLOAT_EQ(route.SampleAtDistance(25.0f).Distance, 10.0f);
+    ExpectNear(route.SampleAtDistance(25.0f).Location, {10, 0, 0}, 1e-5f);
+    ExpectNear(route.SampleAtDistance(-3.0f).Location, {0, 0, 0}, 1e-5f);
+}

@@ -83,6 +83,33 @@ TEST_F(Lifecycle, BehavioursWithoutAnUpdateOfTheirOwnLeaveTheOthersUpdatingInOrd
     EXPECT_EQ(first.Starts, 1);
 }
 
+TEST_F(Lifecycle, ABehaviourSwitchedOnLateUpdatesInItsCreationPlace) {
+    // Off objects' behaviours wait outside the Update walk; once on, they update among the others in
+    // the order the behaviours were made, not the order they came on.
+    GameObject& a = GameObject::Create("a");
+    a.AddComponent<Probe>("a");
+    GameObject& b = GameObject::Create("b");
+    b.SetActive(false);
+    b.AddComponent<Probe>("b");
+    GameObject& c = GameObject::Create("c");
+    c.SetActive(false);
+    c.AddComponent<Probe>("c");
+    GameObject& d = GameObject::Create("d");
+    d.AddComponent<Probe>("d");
+    loop.RunFrame();
+    loop.RunFrame();
+    TakeCalls();
+    c.SetActive(true);
+    loop.RunFrame();
+    b.SetActive(true);
+    loop.RunFrame();
+    loop.RunFrame();
+    EXPECT_THAT(TakeCalls(),
+                ElementsAre("c:Awake", "c:OnEnable", "c:Start", "a:Update", "c:Update", "d:Update", "b:Awake",
+                            "b:OnEnable", "b:Start", "a:Update", "b:Update", "c:Update", "d:Update",
+                            "a:Update", "b:Update", "c:Update", "d:Update"));
+}
+
 TEST_F(Lifecycle, InactiveObjectsWaitForAwakeAndNeverUpdate) {
     GameObject& parent = GameObject::Create("parent");
     parent.SetActive(false);

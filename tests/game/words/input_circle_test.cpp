@@ -344,5 +344,36 @@ TEST_F(LetterCircle, ShuffleMovesTheSameLettersToNewPlacesAndTheTilesStillWork) 
     Release();
 }
 
+TEST_F(LetterCircle, TileScreenPointsFollowTheWindowTheLensAndTheCamera) {
+    InputCircle& circle = MakeCircle("etanos");
+    auto expectTilesWhereTheCameraSeesThem = [&](const char* after) {
+        const InputView view = circle.Describe();
+        ASSERT_EQ(view.Tiles.size(), circle.Symbols().size()) << after;
+        for (size_t i = 0; i < view.Tiles.size(); ++i) {
+            const glm::vec2 expected = Screen(circle, circle.Symbols()[i]->Center());
+            EXPECT_NEAR(view.Tiles[i].ScreenPosition.x, expected.x, 1e-3f) << after << ", tile " << i;
+            EXPECT_NEAR(view.Tiles[i].ScreenPosition.y, expected.y, 1e-3f) << after << ", tile " << i;
+        }
+    };
+    const glm::vec2 before = circle.Describe().Tiles[0].ScreenPosition;
+    expectTilesWhereTheCameraSeesThem("at first");
+
+    engine::Display::Set({360, 780}, {1080, 2340});
+    expectTilesWhereTheCameraSeesThem("a narrower window");
+    EXPECT_NE(circle.Describe().Tiles[0].ScreenPosition, before);
+
+    engine::Display::Set({540, 960}, {540, 960});
+    circle.Camera->OrthographicSize *= 1.5f;
+    circle.Camera->FieldOfView += 20.0f;
+    expectTilesWhereTheCameraSeesThem("a wider lens");
+    EXPECT_NE(circle.Describe().Tiles[0].ScreenPosition, before);
+
+    circle.Camera->GetTransform().LocalPosition += glm::vec3(0.5f, 0.25f, 0.0f);
+    expectTilesWhereTheCameraSeesThem("a moved camera");
+
+    circle.Root->LocalPosition += glm::vec3(-0.3f, 0.2f, 0.0f);
+    expectTilesWhereTheCameraSeesThem("a moved ring");
+}
+
 }  // namespace
 }  // namespace game::testing
