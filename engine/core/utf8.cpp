@@ -1,6 +1,7 @@
 #include "engine/core/utf8.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace engine {
 
@@ -49,6 +50,15 @@ size_t SequenceLength(std::string_view text, size_t pos) {
 
 bool IsValidUtf8(std::string_view text) {
     for (size_t pos = 0; pos < text.size();) {
+        // Plain ASCII eight bytes at a time: word lists and content files are nearly all of it.
+        if (pos + 8 <= text.size()) {
+            uint64_t eight = 0;
+            std::memcpy(&eight, text.data() + pos, 8);
+            if ((eight & 0x8080808080808080ULL) == 0) {
+                pos += 8;
+                continue;
+            }
+        }
         const size_t length = SequenceLength(text, pos);
         if (length == 0) {
             return false;

@@ -33,6 +33,12 @@ TEST(Utf8, ValidTextIsKeptAndEveryStrayByteBecomesOneReplacement) {
         {"surrogate", "\xED\xA0\x80", R + R + R},
         {"past U+10FFFF", "\xF4\x90\x80\x80", R + R + R + R},
         {"binary", std::string("\x00\xFF\xFE", 3), std::string("\x00", 1) + R + R},
+        // Long plain runs are checked eight bytes at a time: what follows them, or sits across the
+        // boundary of eight, is still read byte by byte.
+        {"stray byte after a long plain run", "abcdefghijklmnop\x80", "abcdefghijklmnop" + R},
+        {"sequence across the eighth byte", "abcdefg\xC3\xA9hijklmnop", "abcdefg\xC3\xA9hijklmnop"},
+        {"cut sequence across the eighth byte", "abcdefg\xC3hijklmnop", "abcdefg" + R + "hijklmnop"},
+        {"stray byte in the middle of a run", "abcdefghij\xFFklmnopqrstu", "abcdefghij" + R + "klmnopqrstu"},
     };
     for (const Utf8Case& c : cases) {
         EXPECT_EQ(ValidUtf8(c.text), c.valid) << c.name;
