@@ -52,7 +52,7 @@ for f in sorted(os.listdir(out)):
         t = b["real_time"] * scale
         counters = {k: v for k, v in b.items() if k in ("sim_per_wall", "game_seconds", "frames", "systems", "words",
                                                          "window_context_device_ms", "content_ms",
-                                                         "first_frame_ms", "frames_to_menu_ms")}
+                                                         "first_frame_ms", "frames_to_menu_ms", "teardown_ms")}
         # A fixed iteration count shows in the name ("LaunchToMenuWindowed/iterations:10").
         medians[re.sub(r"/(iterations:\d+|real_time|manual_time)", "", name)] = t
         what, goal, check = goals.get(base, (name, "", None))
