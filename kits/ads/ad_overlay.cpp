@@ -180,23 +180,21 @@ void AdOverlay::Present(const AdKitView& view) {
     if (rewarded) {
         const float progress = std::clamp(view.RewardedProgress, 0.0f, 1.0f);
         _progressFill->AnchorMax = {progress, 1.0f};
-        const float left = std::max(0.0f, _kit->Options().RewardedDuration - view.ShownFor);
-        const NoteFor note{true, view.RewardEarned,
-                           view.RewardEarned ? 0 : static_cast<int>(std::ceil(left))};
-        if (_noteFor != note) {
-            _note->Text = note.Done ? "Reward earned: close to collect"
-                                    : fmt::format("Reward in {} s: closing now earns nothing", note.Seconds);
-            _noteFor = note;
+    }
+    const LocalAdKitOptions& options = _kit->Options();
+    const bool done = rewarded ? view.RewardEarned : view.CloseButtonShown;
+    const float left = std::max(
+        0.0f, (rewarded ? options.RewardedDuration : options.InterstitialCloseDelay) - view.ShownFor);
+    const NoteFor note{rewarded, done, done ? 0 : static_cast<int>(std::ceil(left))};
+    if (_noteFor != note) {
+        if (rewarded) {
+            _note->Text = done ? "Reward earned: close to collect"
+                               : fmt::format("Reward in {} s: closing now earns nothing", note.Seconds);
+        } else {
+            _note->Text =
+                done ? "You can close this ad" : fmt::format("You can close this ad in {} s", note.Seconds);
         }
-    } else {
-        const float left = std::max(0.0f, _kit->Options().InterstitialCloseDelay - view.ShownFor);
-        const NoteFor note{false, view.CloseButtonShown,
-                           view.CloseButtonShown ? 0 : static_cast<int>(std::ceil(left))};
-        if (_noteFor != note) {
-            _note->Text = note.Done ? "You can close this ad"
-                                    : fmt::format("You can close this ad in {} s", note.Seconds);
-            _noteFor = note;
-        }
+        _noteFor = note;
     }
 }
 
