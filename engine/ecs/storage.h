@@ -30,8 +30,15 @@ std::string Demangle(const char* mangledName);
 
 uint32_t NextComponentTypeId();
 
+/// Every world ever made, by slot; a destroyed world leaves a null behind and its slot is never
+/// reused, so a handle into it keeps reading as dead. One pointer per world made (one per level).
+/// Kept in the header: every component access of a handle looks its world up here.
+inline std::vector<World*> WorldTable;
+
 /// The live world in a slot of the table of worlds, or null once it is destroyed.
-World* WorldInSlot(uint32_t slot);
+inline World* WorldInSlot(uint32_t slot) {
+    return slot < WorldTable.size() ? WorldTable[slot] : nullptr;
+}
 
 /// Process-wide id of a component type; ids are small and dense, so a world indexes its pools by them.
 template <class T>
