@@ -114,6 +114,8 @@ private:
     };
     /// Brings the local cache up to date; true when the local matrix changed.
     bool RefreshLocal() const;
+    /// The part of RefreshLocal for values whose bits moved: kept out of the quick path.
+    bool RemakeLocal() const;
     const glm::mat4& World() const;
     /// Brings the rotation cache, and those of the parents, up to date.
     const RotationCache& WorldRotation() const;
