@@ -77,6 +77,10 @@ glm::mat4 Transform::LocalToWorldMatrix() const {
 }
 
 glm::mat4 Transform::WorldToLocalMatrix() const {
+    return WorldInverse();
+}
+
+const glm::mat4& Transform::WorldInverse() const {
     const glm::mat4& world = World();
     if (_world.InverseVersion != _world.Version) {
         _world.Inverse = glm::inverse(world);
@@ -126,12 +130,13 @@ glm::vec3 Transform::LossyScale() const {
     return _parent != nullptr ? _parent->LossyScale() * LocalScale : LocalScale;
 }
 
+// Both read the cached matrices in place: every world position of a child comes through here.
 glm::vec3 Transform::TransformPoint(const glm::vec3& point) const {
-    return glm::vec3(LocalToWorldMatrix() * glm::vec4(point, 1.0f));
+    return glm::vec3(World() * glm::vec4(point, 1.0f));
 }
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& point) const {
-    return glm::vec3(WorldToLocalMatrix() * glm::vec4(point, 1.0f));
+    return glm::vec3(WorldInverse() * glm::vec4(point, 1.0f));
 }
 
 glm::vec3 Transform::TransformDirection(const glm::vec3& direction) const {
