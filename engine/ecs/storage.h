@@ -221,7 +221,13 @@ public:
         }
         ++_locks;
     }
-    void Unlock();
+    /// The walk's end: queued changes apply once the last walk ends (the check is inline, as every
+    /// system's walk makes it and nearly all queue nothing).
+    void Unlock() {
+        if (--_locks <= 0 && !_queued.empty()) {
+            ApplyQueued();
+        }
+    }
     bool IsLocked() const { return _locks > 0; }
     bool HasQueuedChanges() const { return !_queued.empty(); }
 
@@ -240,6 +246,8 @@ private:
     };
     void Insert(uint32_t id, uint32_t generation);
     void Erase(uint32_t id);
+    /// Applies the changes queued while the filter was walked, in order.
+    void ApplyQueued();
     /// The member's place in walk order: its slot in the ordering pool, or its id.
     uint32_t OrderKey(uint32_t id) const { return _orderPool != nullptr ? _orderPool->SlotOf(id) : id; }
     void Reorder();
