@@ -11,10 +11,6 @@
 
 namespace engine {
 
-Transform& Component::GetTransform() const {
-    return _gameObject->GetTransform();
-}
-
 namespace {
 
 // The local position, rotation and scale lie side by side, in the transform as in its cache: one
