@@ -274,7 +274,11 @@ void Animator::Advance(float seconds) {
     for (int pass = 0; pass < 2 && taken == nullptr; ++pass) {
         for (const AnimatorTransition& t : Controller->Transitions()) {
             const bool fromAny = t.From == AnimatorController::AnyState;
-            if (fromAny == (pass == 0) && Holds(t)) {
+            // Most transitions leave another state: passed over here, before the full test.
+            if (fromAny != (pass == 0) || (!fromAny && t.From != _current)) {
+                continue;
+            }
+            if (Holds(t)) {
                 taken = &t;
                 break;
             }

@@ -19,6 +19,21 @@ glm::quat AboutZ(float degrees) {
     return glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 0.0f, 1.0f));
 }
 
+/// AboutX(degrees) and AboutX(-degrees) from one sine and cosine, to the same bits: the sine of a
+/// negated angle is the negated sine and the cosine the same (both are worked out from the angle's
+/// square and the angle itself, sign for sign), and the half-angle is negated exactly.
+struct MirroredX {
+    glm::quat Forward;
+    glm::quat Back;
+};
+MirroredX AboutXBothWays(float degrees) {
+    const glm::vec3 axis(1.0f, 0.0f, 0.0f);
+    const float half = glm::radians(degrees) * 0.5f;
+    const float s = std::sin(half);
+    const float c = std::cos(half);
+    return {glm::quat(c, axis * s), glm::quat(c, axis * -s)};
+}
+
 }  // namespace
 
 AnimationClip Idle(float breathPeriod) {
@@ -52,8 +67,9 @@ AnimationClip Run(float stridesPerSecond) {
                 pose[Bone::Body].Rotation = bodyLean * AboutY(6.0f * swing);
                 pose[Bone::Body].Scale = {1.0f, 0.97f + 0.05f * bob, 1.0f};
                 pose[Bone::Head].Rotation = headLean * AboutY(-4.0f * swing);
-                pose[Bone::LeftLeg].Rotation = AboutX(38.0f * swing);
-                pose[Bone::RightLeg].Rotation = AboutX(-38.0f * swing);
+                const MirroredX legs = AboutXBothWays(38.0f * swing);
+                pose[Bone::LeftLeg].Rotation = legs.Forward;
+                pose[Bone::RightLeg].Rotation = legs.Back;
                 pose[Bone::LeftLeg].Offset.y = 0.04f * std::max(0.0f, -swing);
                 pose[Bone::RightLeg].Offset.y = 0.04f * std::max(0.0f, swing);
                 // Arms swing against the legs, bent forward a little, held slightly out.

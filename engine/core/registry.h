@@ -15,8 +15,13 @@ public:
     static void Add(T* item) { List().push_back(item); }
     static void Remove(T* item) {
         auto& list = List();
-        // Order matters (equal-depth sprites draw in creation order), so no swap-and-pop.
-        list.erase(std::remove(list.begin(), list.end(), item), list.end());
+        // Order matters (equal-depth sprites draw in creation order), so no swap-and-pop. Each entry is
+        // found and closed up with one block move: a level's teardown takes out a thousand renderers,
+        // and moving the rest up one by one was most of that.
+        for (auto it = std::find(list.begin(), list.end(), item); it != list.end();
+             it = std::find(it, list.end(), item)) {
+            it = list.erase(it);
+        }
     }
 
 private:

@@ -5,45 +5,16 @@
 namespace engine {
 
 namespace {
-struct Clocks {
-    float delta = 0;
-    float unscaledDelta = 0;
-    double gameTime = 0;
-    double realTime = 0;
-    float scale = 1;
-    long frame = 0;
-    std::optional<float> fixedStep;
-};
-
-Clocks& State() {
-    static Clocks clocks;
-    return clocks;
+detail::Clocks& State() {
+    return detail::TheClocks;
 }
 
 // A frame longer than this (a stalled window, a debugger break) counts as this long.
 constexpr float MaxFrameDelta = 0.1f;
 }  // namespace
 
-float Time::DeltaTime() {
-    return State().delta;
-}
-float Time::UnscaledDeltaTime() {
-    return State().unscaledDelta;
-}
-double Time::GameTime() {
-    return State().gameTime;
-}
-double Time::RealtimeSinceStartup() {
-    return State().realTime;
-}
-float Time::TimeScale() {
-    return State().scale;
-}
 void Time::SetTimeScale(float scale) {
     State().scale = std::max(0.0f, scale);
-}
-long Time::FrameCount() {
-    return State().frame;
 }
 void Time::SetFixedStep(std::optional<float> step) {
     State().fixedStep = step;
@@ -64,7 +35,7 @@ void Time::Advance(float wallDelta) {
 
 void Time::Reset() {
     auto fixed = State().fixedStep;
-    State() = Clocks{};
+    State() = detail::Clocks{};
     State().fixedStep = fixed;
 }
 

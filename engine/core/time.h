@@ -31,4 +31,38 @@ public:
     static void Reset();
 };
 
+namespace detail {
+/// The clocks themselves, kept in the header so that reading one is a load: behaviours read them
+/// every frame, many times over.
+struct Clocks {
+    float delta = 0;
+    float unscaledDelta = 0;
+    double gameTime = 0;
+    double realTime = 0;
+    float scale = 1;
+    long frame = 0;
+    std::optional<float> fixedStep;
+};
+inline Clocks TheClocks;
+}  // namespace detail
+
+inline float Time::DeltaTime() {
+    return detail::TheClocks.delta;
+}
+inline float Time::UnscaledDeltaTime() {
+    return detail::TheClocks.unscaledDelta;
+}
+inline double Time::GameTime() {
+    return detail::TheClocks.gameTime;
+}
+inline double Time::RealtimeSinceStartup() {
+    return detail::TheClocks.realTime;
+}
+inline float Time::TimeScale() {
+    return detail::TheClocks.scale;
+}
+inline long Time::FrameCount() {
+    return detail::TheClocks.frame;
+}
+
 }  // namespace engine

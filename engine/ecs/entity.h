@@ -52,6 +52,7 @@ private:
         : _id(id), _generation(generation), _world(world) {}
     /// The world, or a stop with a message naming the operation when the handle is null or its world gone.
     World& WorldFor(const char* operation) const;
+    [[noreturn]] void FailNoWorld(const char* operation) const;
 
     uint32_t _id = 0;
     uint32_t _generation = 0;

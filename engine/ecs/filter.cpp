@@ -35,11 +35,7 @@ void FilterData::Exclude(uint32_t id) {
     }
 }
 
-void FilterData::Unlock() {
-    --_locks;
-    if (_locks > 0 || _queued.empty()) {
-        return;
-    }
+void FilterData::ApplyQueued() {
     // Each queued change records whether the entity matched right after a change of one of our
     // component types, so applying them in order ends with exactly the entities that match now.
     for (const Change& change : _queued) {

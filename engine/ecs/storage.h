@@ -30,8 +30,15 @@ std::string Demangle(const char* mangledName);
 
 uint32_t NextComponentTypeId();
 
+/// Every world ever made, by slot; a destroyed world leaves a null behind and its slot is never
+/// reused, so a handle into it keeps reading as dead. One pointer per world made (one per level).
+/// Kept in the header: every component access of a handle looks its world up here.
+inline std::vector<World*> WorldTable;
+
 /// The live world in a slot of the table of worlds, or null once it is destroyed.
-World* WorldInSlot(uint32_t slot);
+inline World* WorldInSlot(uint32_t slot) {
+    return slot < WorldTable.size() ? WorldTable[slot] : nullptr;
+}
 
 /// Process-wide id of a component type; ids are small and dense, so a world indexes its pools by them.
 template <class T>
@@ -214,7 +221,13 @@ public:
         }
         ++_locks;
     }
-    void Unlock();
+    /// The walk's end: queued changes apply once the last walk ends (the check is inline, as every
+    /// system's walk makes it and nearly all queue nothing).
+    void Unlock() {
+        if (--_locks <= 0 && !_queued.empty()) {
+            ApplyQueued();
+        }
+    }
     bool IsLocked() const { return _locks > 0; }
     bool HasQueuedChanges() const { return !_queued.empty(); }
 
@@ -233,6 +246,8 @@ private:
     };
     void Insert(uint32_t id, uint32_t generation);
     void Erase(uint32_t id);
+    /// Applies the changes queued while the filter was walked, in order.
+    void ApplyQueued();
     /// The member's place in walk order: its slot in the ordering pool, or its id.
     uint32_t OrderKey(uint32_t id) const { return _orderPool != nullptr ? _orderPool->SlotOf(id) : id; }
     void Reorder();

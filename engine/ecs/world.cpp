@@ -15,21 +15,7 @@
 
 namespace engine::ecs {
 
-namespace {
-/// Every world ever made, by slot; a destroyed world leaves a null behind and its slot is never
-/// reused, so a handle into it keeps reading as dead. One pointer per world made (one per level).
-std::vector<World*>& Worlds() {
-    static std::vector<World*> worlds;
-    return worlds;
-}
-}  // namespace
-
 namespace detail {
-
-World* WorldInSlot(uint32_t slot) {
-    const auto& worlds = Worlds();
-    return slot < worlds.size() ? worlds[slot] : nullptr;
-}
 
 void Fail(std::string_view message) {
     Log::Error(fmt::format("ecs: {}", message));
@@ -65,21 +51,17 @@ World* Entity::GetWorld() const {
     return detail::WorldInSlot(_world);
 }
 
-World& Entity::WorldFor(const char* operation) const {
-    World* world = detail::WorldInSlot(_world);
-    if (world == nullptr) {
-        detail::Fail(fmt::format("{} on entity {}:{} whose world is {}", operation, _id, _generation,
-                                 _world == detail::NoWorld ? "none (a null handle)" : "destroyed"));
-    }
-    return *world;
+void Entity::FailNoWorld(const char* operation) const {
+    detail::Fail(fmt::format("{} on entity {}:{} whose world is {}", operation, _id, _generation,
+                             _world == detail::NoWorld ? "none (a null handle)" : "destroyed"));
 }
 
 void Entity::Destroy() const {
     WorldFor("Destroy").Destroy(*this);
 }
 
-World::World() : _worldSlot(uint32_t(Worlds().size())) {
-    Worlds().push_back(this);
+World::World() : _worldSlot(uint32_t(detail::WorldTable.size())) {
+    detail::WorldTable.push_back(this);
 }
 
 World::~World() {
@@ -88,7 +70,7 @@ World::~World() {
             detail::Fail("world destroyed while one of its filters is being walked");
         }
     }
-    Worlds()[_worldSlot] = nullptr;
+    detail::WorldTable[_worldSlot] = nullptr;
 }
 
 Entity World::NewEntity() {
@@ -105,20 +87,13 @@ Entity World::NewEntity() {
     return Entity(id, _slots[id].Generation, _worldSlot);
 }
 
-bool World::IsAlive(Entity e) const {
-    return e._world == _worldSlot && e._id < _slots.size() && _slots[e._id].Alive &&
-           _slots[e._id].Generation == e._generation;
-}
-
-void World::RequireAlive(Entity e, const char* operation) const {
-    if (!IsAlive(e)) {
-        if (e._world != _worldSlot) {
-            detail::Fail(fmt::format("{} on entity {}:{} of another world", operation, e._id, e._generation));
-        }
-        detail::Fail(
-            fmt::format("{} on dead entity {}:{} (destroyed; check IsAlive() before using a kept handle)",
-                        operation, e._id, e._generation));
+void World::FailDead(Entity e, const char* operation) const {
+    if (e._world != _worldSlot) {
+        detail::Fail(fmt::format("{} on entity {}:{} of another world", operation, e._id, e._generation));
     }
+    detail::Fail(
+        fmt::format("{} on dead entity {}:{} (destroyed; check IsAlive() before using a kept handle)",
+                    operation, e._id, e._generation));
 }
 
 void World::Destroy(Entity e) {

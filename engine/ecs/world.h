@@ -65,7 +65,14 @@ private:
         bool Alive = false;
     };
 
-    void RequireAlive(Entity e, const char* operation) const;
+    /// Stops the program when `e` is not a live entity of this world; the check is inline, as every
+    /// component access makes it.
+    void RequireAlive(Entity e, const char* operation) const {
+        if (!IsAlive(e)) [[unlikely]] {
+            FailDead(e, operation);
+        }
+    }
+    [[noreturn]] void FailDead(Entity e, const char* operation) const;
     bool IsCurrent(const detail::FilterMember& m) const {
         return m.Id < _slots.size() && _slots[m.Id].Alive && _slots[m.Id].Generation == m.Generation;
     }
@@ -100,6 +107,19 @@ private:
     std::vector<std::unique_ptr<detail::PoolBase>> _pools;
     std::vector<std::unique_ptr<detail::FilterData>> _filters;
 };
+
+inline bool World::IsAlive(Entity e) const {
+    return e._world == _worldSlot && e._id < _slots.size() && _slots[e._id].Alive &&
+           _slots[e._id].Generation == e._generation;
+}
+
+inline World& Entity::WorldFor(const char* operation) const {
+    World* world = detail::WorldInSlot(_world);
+    if (world == nullptr) [[unlikely]] {
+        FailNoWorld(operation);
+    }
+    return *world;
+}
 
 template <class T>
 T& World::Get(Entity e) {

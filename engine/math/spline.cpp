@@ -225,8 +225,15 @@ SplineSample Spline::SampleAtParameter(float parameter, float distance) const {
     float u;
     SplitParameter(parameter, segment, u);
     sample.Location = Position(segment, u);
-    const glm::vec3 chord = Position(segment, 1.0f) - _segments[segment].A;
-    sample.Forward = SafeNormalize(Derivative(segment, u), SafeNormalize(chord, glm::vec3(0, 0, 1)));
+    // The segment's chord stands in where the curve stops dead; worked out only then, as every runner
+    // samples its spline every frame.
+    const glm::vec3 derivative = Derivative(segment, u);
+    if (const float speed = glm::length(derivative); speed > 1e-8f) {
+        sample.Forward = derivative / speed;
+    } else {
+        const glm::vec3 chord = Position(segment, 1.0f) - _segments[segment].A;
+        sample.Forward = SafeNormalize(chord, glm::vec3(0, 0, 1));
+    }
 
     // Up leans with the slope: world up made perpendicular to the direction of travel. Straight up
     // or down there is no "world up" to lean, so the horizontal axis behind the travel takes its place.

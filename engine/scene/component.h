@@ -68,7 +68,8 @@ public:
     ~Component() override = default;
 
     GameObject& GetGameObject() const { return *_gameObject; }
-    Transform& GetTransform() const;
+    /// The object's transform, kept at attaching: nearly every behaviour asks for it every frame.
+    Transform& GetTransform() const { return *_transform; }
     /// True between Destroy (of it or its object) and the end of the frame.
     bool IsPendingDestroy() const { return _pendingDestroy; }
 
@@ -110,6 +111,7 @@ private:
     }
 
     GameObject* _gameObject = nullptr;
+    Transform* _transform = nullptr;
     bool _pendingDestroy = false;
     mutable uint32_t _kind = 0;
 };

@@ -28,6 +28,7 @@ GameObject::GameObject(Key, std::string name) {
     auto transform = std::make_unique<Transform>();
     _transform = transform.get();
     _transform->_gameObject = this;
+    _transform->_transform = _transform;
     _components.push_back(std::move(transform));
 }
 
@@ -93,6 +94,7 @@ Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
     assert(component && component->_gameObject == nullptr && "AddComponent needs a component of no object");
     Component& added = *component;
     added._gameObject = this;
+    added._transform = _transform;
     _components.push_back(std::move(component));
     SceneManager::Registered(added);
     added.OnAttached();

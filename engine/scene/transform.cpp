@@ -11,27 +11,31 @@
 
 namespace engine {
 
-Transform& Component::GetTransform() const {
-    return _gameObject->GetTransform();
-}
-
 namespace {
 
-// The very same bits: the quick answer for the usual transform, which stood still since the last ask
-// (every world matrix asks it of each transform up the chain).
-template <class T>
-bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
+// The local position, rotation and scale lie side by side, in the transform as in its cache: one
+// comparison of the whole run is a few wide loads where three made a dozen narrow ones.
+constexpr size_t LocalBytes = sizeof(glm::vec3) + sizeof(glm::quat) + sizeof(glm::vec3);
+static_assert(LocalBytes == 40, "position, rotation and scale are ten floats");
 
 }  // namespace
 
 bool Transform::RefreshLocal() const {
-    // The cache starts as the identity transform's own matrix, so it is always valid.
-    if (SameBits(_local.Position, LocalPosition) && SameBits(_local.Rotation, LocalRotation) &&
-        SameBits(_local.Scale, LocalScale)) {
+    assert(reinterpret_cast<const char*>(&LocalScale) - reinterpret_cast<const char*>(&LocalPosition) ==
+               static_cast<std::ptrdiff_t>(LocalBytes - sizeof(glm::vec3)) &&
+           reinterpret_cast<const char*>(&_local.Scale) - reinterpret_cast<const char*>(&_local.Position) ==
+               static_cast<std::ptrdiff_t>(LocalBytes - sizeof(glm::vec3)) &&
+           "the local values and their cached copies are each one run of floats");
+    // The cache starts as the identity transform's own matrix, so it is always valid. The very same
+    // bits are the quick answer for the usual transform, which stood still since the last ask (every
+    // world matrix asks it of each transform up the chain).
+    if (std::memcmp(&_local.Position, &LocalPosition, LocalBytes) == 0) {
         return false;
     }
+    return RemakeLocal();
+}
+
+bool Transform::RemakeLocal() const {
     // Equal values in other bits (a zero of the other sign) count as unchanged too.
     if (_local.Position == LocalPosition && _local.Rotation == LocalRotation && _local.Scale == LocalScale) {
         return false;
@@ -69,6 +73,10 @@ glm::mat4 Transform::LocalToWorldMatrix() const {
 }
 
 glm::mat4 Transform::WorldToLocalMatrix() const {
+    return WorldInverse();
+}
+
+const glm::mat4& Transform::WorldInverse() const {
     const glm::mat4& world = World();
     if (_world.InverseVersion != _world.Version) {
         _world.Inverse = glm::inverse(world);
@@ -118,12 +126,13 @@ glm::vec3 Transform::LossyScale() const {
     return _parent != nullptr ? _parent->LossyScale() * LocalScale : LocalScale;
 }
 
+// Both read the cached matrices in place: every world position of a child comes through here.
 glm::vec3 Transform::TransformPoint(const glm::vec3& point) const {
-    return glm::vec3(LocalToWorldMatrix() * glm::vec4(point, 1.0f));
+    return glm::vec3(World() * glm::vec4(point, 1.0f));
 }
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& point) const {
-    return glm::vec3(WorldToLocalMatrix() * glm::vec4(point, 1.0f));
+    return glm::vec3(WorldInverse() * glm::vec4(point, 1.0f));
 }
 
 glm::vec3 Transform::TransformDirection(const glm::vec3& direction) const {

@@ -114,7 +114,11 @@ private:
     };
     /// Brings the local cache up to date; true when the local matrix changed.
     bool RefreshLocal() const;
+    /// The part of RefreshLocal for values whose bits moved: kept out of the quick path.
+    bool RemakeLocal() const;
     const glm::mat4& World() const;
+    /// The inverse of World(), made again only when the world matrix changed.
+    const glm::mat4& WorldInverse() const;
     /// Brings the rotation cache, and those of the parents, up to date.
     const RotationCache& WorldRotation() const;
     mutable LocalCache _local;

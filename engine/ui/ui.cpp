@@ -296,7 +296,7 @@ struct Placed {
     UiRect Screen;
 };
 
-Placed Place(GameObject& go, const UiRect& parentRect, Mapping mapping, bool isRoot) {
+Placed Place(GameObject& go, const UiRect& parentRect, Mapping mapping, bool isRoot, bool arrange = true) {
     UiRect rect = parentRect;
     auto* rt = go.GetComponent<RectTransform>();
     if (rt != nullptr && !isRoot) {
@@ -314,7 +314,7 @@ Placed Place(GameObject& go, const UiRect& parentRect, Mapping mapping, bool isR
             mapping.Scale *= scale;
         }
     }
-    if (auto* grid = go.GetComponent<GridLayoutGroup>()) {
+    if (auto* grid = arrange ? go.GetComponent<GridLayoutGroup>() : nullptr) {
         grid->Arrange(rect.Size());
     }
     UiRect screen = mapping.Apply(rect);
@@ -347,8 +347,10 @@ const std::vector<GameObject*>& LineToRoot(const GameObject& object) {
 }
 
 /// `object`'s rect on screen as `canvas` draws it, given the line from the object up (LineToRoot): only
-/// the nodes from the canvas down to the object decide it, so only those are placed. None when the
-/// object is not under the canvas or a node on the way is off.
+/// the nodes from the canvas down to the object decide it, so only those are placed, and the grids on
+/// the way arranged; the object's own grid places only what is below it, and is left for the walks
+/// that go there (the found-words list asks for its rect every frame). None when the object is not
+/// under the canvas or a node on the way is off.
 std::optional<UiRect> PlaceUnder(Canvas& canvas, const std::vector<GameObject*>& lineUp) {
     const auto top = std::find(lineUp.begin(), lineUp.end(), &canvas.GetGameObject());
     if (top == lineUp.end()) {
@@ -362,7 +364,7 @@ std::optional<UiRect> PlaceUnder(Canvas& canvas, const std::vector<GameObject*>&
         if (!(*it)->ActiveSelf()) {
             return std::nullopt;
         }
-        placed = Place(**it, placed.Rect, placed.Map, *it == *top);
+        placed = Place(**it, placed.Rect, placed.Map, *it == *top, *it != lineUp.front());
     }
     return placed.Screen;
 }

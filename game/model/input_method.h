@@ -74,6 +74,14 @@ public:
 
     /// What a player sees now: the tiles, their screen points and the current-word label.
     virtual InputView Describe() const = 0;
+    /// The tiles' screen points alone, as Describe gives them, into `out` (emptied first): for what asks
+    /// every frame and needs nothing else of the view.
+    virtual void TilePositions(std::vector<glm::vec2>& out) const {
+        out.clear();
+        for (const InputTileView& tile : Describe().Tiles) {
+            out.push_back(tile.ScreenPosition);
+        }
+    }
 
     /// A short sideways shake of the tiles: the word made was not taken.
     virtual void Shake() {}

@@ -20,13 +20,34 @@ std::string PercentText(float percent) {
     // A float times 100 is exact in a double, so rounding it there rounds the figure itself: to the
     // nearest hundredth, ties to even, as the formatter does.
     const double clamped = percent > 0.0f ? std::min(static_cast<double>(percent), 100.0) : 0.0;
-    const auto hundredths = static_cast<long>(std::nearbyint(clamped * 100.0));
-    std::string text = std::to_string(hundredths / 100);
-    text += '.';
-    text += static_cast<char>('0' + hundredths % 100 / 10);
-    text += static_cast<char>('0' + hundredths % 10);
-    text += '%';
-    return text;
+    auto hundredths = static_cast<long>(std::nearbyint(clamped * 100.0));
+    // Written from the right into one buffer ("100.00%" at most): four runners' lines every frame.
+    char text[8];
+    char* at = text + sizeof text;
+    *--at = '%';
+    *--at = static_cast<char>('0' + hundredths % 10);
+    *--at = static_cast<char>('0' + hundredths / 10 % 10);
+    *--at = '.';
+    hundredths /= 100;
+    do {
+        *--at = static_cast<char>('0' + hundredths % 10);
+        hundredths /= 10;
+    } while (hundredths > 0);
+    return std::string(at, text + sizeof text);
+}
+
+void StandingLine::ShowProgress(bool finished, int place, float figure) {
+    engine::TextMesh* text = Percent.Get();
+    if (text == nullptr) {
+        return;
+    }
+    // Four lines every frame, and a runner's figure stands still at a door or after the finish.
+    if (_shown.On == text->InstanceId() && _shown.Finished == finished &&
+        (finished ? _shown.Place == place : _shown.Figure == figure)) {
+        return;
+    }
+    text->Text = finished ? fmt::format("#{0}", place) : PercentText(figure);
+    _shown = {text->InstanceId(), finished, place, figure};
 }
 
 void StandingLine::Update() {
@@ -142,11 +163,8 @@ void StandingSystem::Run() {
 
         if (line->Percent) {
             const engine::ecs::Entity runner = _lines.EntityAt(i);
-            if (runner.Has<Finished>()) {
-                line->Percent->Text = fmt::format("#{0}", runner.Get<Finished>().index);
-            } else {
-                line->Percent->Text = PercentText(place.Percent * 100.0f);
-            }
+            const bool finished = runner.Has<Finished>();
+            line->ShowProgress(finished, finished ? runner.Get<Finished>().index : 0, place.Percent * 100.0f);
         }
         transform.LocalPosition = position;
 

@@ -36,8 +36,22 @@ public:
     /// Optional round end drawn at the bar's left end, in the bar's color.
     engine::Ref<engine::SpriteRenderer> Cap;
 
+    /// Puts the runner's progress on Percent: its finishing place once `finished`, else `figure` (a
+    /// percentage). The text is made again only when what it shows changes.
+    void ShowProgress(bool finished, int place, float figure);
+
 protected:
     void Update() override;
+
+private:
+    /// What Percent was last given, and which text mesh it went to (by instance id: 0 is none).
+    struct Shown {
+        uint64_t On = 0;
+        bool Finished = false;
+        int Place = 0;
+        float Figure = 0.0f;
+    };
+    Shown _shown;
 };
 
 /// The standings board: lines of every runner, in race order, in the top corner of the screen. Drawn

@@ -218,11 +218,11 @@ void GameScreen::FitFoundWords(const UI* ui, const GameData* gameData) {
         input != nullptr && input->IsShown()) {
         // Only tiles in the list's own column stop it (on a wide window the letters sit clear of it).
         const float tileHalf = 0.06f * static_cast<float>(engine::Display::Size().y);
-        for (const InputTileView& tile : input->Describe().Tiles) {
-            const bool inColumn = tile.ScreenPosition.x + tileHalf > panel->Min.x &&
-                                  tile.ScreenPosition.x - tileHalf < panel->Max.x;
+        input->TilePositions(_tilePositions);
+        for (const glm::vec2 tile : _tilePositions) {
+            const bool inColumn = tile.x + tileHalf > panel->Min.x && tile.x - tileHalf < panel->Max.x;
             if (inColumn) {
-                limit = std::min(limit, tile.ScreenPosition.y - tileHalf);
+                limit = std::min(limit, tile.y - tileHalf);
             }
         }
     }

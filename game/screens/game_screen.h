@@ -100,6 +100,8 @@ private:
     float _timeScaleBeforePause = 1.0f;
     int _verdictId = 0;
     int _slotsId = 0;
+    /// Scratch for the letters' screen points, kept between frames so that asking costs no allocation.
+    std::vector<glm::vec2> _tilePositions;
 };
 
 /// True while the registered screen root's game screen is paused: input methods take no letters then.

@@ -182,6 +182,19 @@ InputView InputCircle::Describe() const {
     return view;
 }
 
+void InputCircle::TilePositions(std::vector<glm::vec2>& out) const {
+    out.clear();
+    std::optional<engine::Camera::ScreenProjector> toScreen;
+    if (Camera) {
+        toScreen = Projector();
+    }
+    for (const auto& symbol : _symbols) {
+        if (symbol) {
+            out.push_back(toScreen ? glm::vec2((*toScreen)(symbol->Center())) : glm::vec2(0.0f));
+        }
+    }
+}
+
 void InputCircle::Shake() {
     if (Root) {
         ShakeSideways(*Root, 0.25f);

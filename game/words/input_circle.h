@@ -91,6 +91,7 @@ public:
     void Initialize(GameData& gameData) override;
     void ShowHelp(const std::string& word, bool state) override;
     InputView Describe() const override;
+    void TilePositions(std::vector<glm::vec2>& out) const override;
     void Shake() override;
     void Shuffle() override;
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "engine/animation/animator.h"
@@ -175,4 +177,20 @@ TEST(HumanoidClips, MoveTheFigureAndLoopSeamlessly) {
     EXPECT_LT(glm::dot(stride[Bone::LeftLeg].Rotation * glm::vec3(0, -1, 0),
                        stride[Bone::RightLeg].Rotation * glm::vec3(0, -1, 0)),
               0.95f);
+}
+
+// The two legs of a stride are mirror images: each is the very rotation a turn of its own angle
+// gives, to the bit, though they share one sine and cosine.
+TEST(HumanoidClips, RunningLegsAreExactMirrorTurns) {
+    const AnimationClip run = HumanoidClips::Run();
+    const float strides = 1.0f / run.Length;
+    for (float t = 0.0f; t < 3.0f * run.Length; t += run.Length / 97.0f) {
+        Pose pose;
+        run.Sample(t, pose);
+        const float swing = std::sin(6.28318530718f * strides * t);
+        const glm::quat left = glm::angleAxis(glm::radians(38.0f * swing), glm::vec3(1.0f, 0.0f, 0.0f));
+        const glm::quat right = glm::angleAxis(glm::radians(-38.0f * swing), glm::vec3(1.0f, 0.0f, 0.0f));
+        ASSERT_EQ(std::memcmp(&pose[Bone::LeftLeg].Rotation, &left, sizeof left), 0) << "t " << t;
+        ASSERT_EQ(std::memcmp(&pose[Bone::RightLeg].Rotation, &right, sizeof right), 0) << "t " << t;
+    }
 }

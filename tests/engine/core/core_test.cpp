@@ -2,10 +2,12 @@
 
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/random.h"
+#include "engine/core/registry.h"
 #include "engine/core/services.h"
 #include "engine/core/time.h"
 #include "tests/fresh_process.h"
@@ -88,6 +90,23 @@ TEST_F(ServiceRegistry, SceneObjectCountsAsRegisteredOnlyWhileAlive) {
     Services::Set(&d);
     EXPECT_EQ(Services::Get<Thing>(), nullptr);
     EXPECT_EQ(Services::Get<Derived>(), &d);
+}
+
+TEST(Registry, LeavingKeepsTheOthersInTheirOrder) {
+    struct Member {};
+    using Members = Registry<Member>;
+    Member a, b, c, d;
+    for (Member* m : {&a, &b, &c, &b, &d}) {
+        Members::Add(m);
+    }
+    Members::Remove(&b);  // both of its entries go
+    EXPECT_EQ(Members::All(), (std::vector<Member*>{&a, &c, &d}));
+    Members::Remove(&d);
+    Members::Remove(&a);
+    Members::Remove(&a);  // no longer there: nothing changes
+    EXPECT_EQ(Members::All(), (std::vector<Member*>{&c}));
+    Members::Remove(&c);
+    EXPECT_TRUE(Members::All().empty());
 }
 
 TEST(Random, SameSeedSameSequenceAndBoundsHold) {

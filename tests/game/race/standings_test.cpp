@@ -96,6 +96,32 @@ TEST_F(Standing, FinishedRunnersRankAboveTheRoadFirstFinisherHighestAndShowTheir
     EXPECT_EQ(Text(leaderOnRoad), "99.00%");
 }
 
+TEST_F(Standing, TheFigureFollowsTheRunnerFrameByFrame) {
+    engine::ecs::Entity runner = Runner(100.0f, 40.0f);
+    Frame();
+    EXPECT_EQ(Text(runner), "40.00%");
+    Frame();  // standing still
+    EXPECT_EQ(Text(runner), "40.00%");
+    runner.Get<SplinePosition>().value = 40.5f;
+    Frame();
+    EXPECT_EQ(Text(runner), "40.50%");
+    runner.Get<Finished>().index = 3;
+    Frame();
+    EXPECT_EQ(Text(runner), "#3");
+    runner.Get<Finished>().index = 2;
+    Frame();
+    EXPECT_EQ(Text(runner), "#2");
+    runner.Del<Finished>();
+    Frame();
+    EXPECT_EQ(Text(runner), "40.50%");
+    // A line given a new text keeps it showing the figure, though the figure did not move.
+    StandingLine& line = *runner.Get<StandingLineRef>().value;
+    line.Percent =
+        &engine::GameObject::Create("Fresh", &line.GetTransform()).AddComponent<engine::TextMesh>();
+    Frame();
+    EXPECT_EQ(Text(runner), "40.50%");
+}
+
 TEST_F(Standing, TiedRunnersStillGetEveryPlaceOnce) {
     std::vector<engine::ecs::Entity> runners;
     for (int i = 0; i < 4; ++i) {

@@ -354,6 +354,13 @@ TEST_F(LetterCircle, TileScreenPointsFollowTheWindowTheLensAndTheCamera) {
             EXPECT_NEAR(view.Tiles[i].ScreenPosition.x, expected.x, 1e-3f) << after << ", tile " << i;
             EXPECT_NEAR(view.Tiles[i].ScreenPosition.y, expected.y, 1e-3f) << after << ", tile " << i;
         }
+        // The points alone are the very same figures (the found-words list asks for them every frame).
+        std::vector<glm::vec2> points{{-1.0f, -1.0f}};
+        circle.TilePositions(points);
+        ASSERT_EQ(points.size(), view.Tiles.size()) << after;
+        for (size_t i = 0; i < points.size(); ++i) {
+            EXPECT_EQ(points[i], view.Tiles[i].ScreenPosition) << after << ", tile " << i;
+        }
     };
     const glm::vec2 before = circle.Describe().Tiles[0].ScreenPosition;
     expectTilesWhereTheCameraSeesThem("at first");
