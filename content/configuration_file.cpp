@@ -247,6 +247,10 @@ ConfigurationReadAhead ReadConfigurationAhead(const std::filesystem::path& path,
 }
 
 std::shared_ptr<Configuration> LoadConfigurationFile(ConfigurationReadAhead& ahead, std::string& error) {
+    if (!ahead.Json && !ahead.Fault) {
+        // Nothing was read ahead: read now.
+        return LoadConfigurationFile(ahead.Path, ahead.FileLabel, ahead.AssetsDir, error);
+    }
     try {
         if (ahead.Fault) {
             std::rethrow_exception(ahead.Fault);

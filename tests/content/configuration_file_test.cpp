@@ -173,6 +173,17 @@ TEST_F(ConfigurationFile, AFileReadAheadOnAWorkerLoadsAsOneReadNow) {
     std::filesystem::remove_all(folder);
 }
 
+TEST_F(ConfigurationFile, AReadAheadThatReadNothingReadsTheFileNow) {
+    ConfigurationReadAhead nothing;
+    nothing.Path = SPELLDASH_SOURCE_DIR "/assets/configuration.json";
+    nothing.FileLabel = "configuration.json";
+    nothing.AssetsDir = SPELLDASH_SOURCE_DIR "/assets";
+    std::string error;
+    auto c = LoadConfigurationFile(nothing, error);
+    ASSERT_TRUE(c) << error;
+    EXPECT_FALSE(c->Vocabulary->Words.empty());
+}
+
 struct BadConfigurationCase {
     const char* Name;
     std::function<void(json&)> Break;
