@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <system_error>
 
 #include <fmt/format.h>
 
@@ -79,7 +80,31 @@ void AddGameOptions(CLI::App& cli, GameOptions& options) {
                    "executable)");
 }
 
+std::future<content::ConfigurationReadAhead> ReadContentAhead(const GameOptions& options) {
+    // The folder is found here, on this thread: finding it sets the engine's assets folder.
+    std::filesystem::path assets = FindAssets(options.AssetsDir);
+    auto read = [assets] { return content::ReadGameAhead(assets); };
+#ifndef __EMSCRIPTEN__
+    try {
+        return std::async(std::launch::async, read);
+    } catch (const std::system_error&) {
+        // No thread to be had: read in line, as the web build does.
+    }
+#endif
+    return std::async(std::launch::deferred, read);
+}
+
 std::unique_ptr<GameSession> GameSession::Start(const GameOptions& options, std::string& error) {
+    return Start(options, error, nullptr);
+}
+
+std::unique_ptr<GameSession> GameSession::Start(const GameOptions& options, std::string& error,
+                                                std::future<content::ConfigurationReadAhead>& ahead) {
+    return Start(options, error, &ahead);
+}
+
+std::unique_ptr<GameSession> GameSession::Start(const GameOptions& options, std::string& error,
+                                                std::future<content::ConfigurationReadAhead>* ahead) {
     auto session = std::make_unique<GameSession>();
     session->_options = options;
     if (options.Levels > 0 && !options.Autoplay) {
@@ -111,7 +136,13 @@ std::unique_ptr<GameSession> GameSession::Start(const GameOptions& options, std:
     game::StateDump::AddSection("Analytics", DumpAnalytics);
     game::StateDump::AddSection("Ads", DumpAds);
     game::StateDump::AddSection("Shown", DumpShownUi);
-    session->_configuration = content::StartGame(FindAssets(options.AssetsDir), error);
+    const std::filesystem::path assets = FindAssets(options.AssetsDir);
+    if (ahead != nullptr && ahead->valid()) {
+        content::ConfigurationReadAhead read = ahead->get();
+        session->_configuration = content::StartGame(assets, error, read);
+    } else {
+        session->_configuration = content::StartGame(assets, error);
+    }
     if (!session->_configuration) {
         engine::Log::Error(error);
         return nullptr;
@@ -270,6 +301,9 @@ struct HostedRun {
 }  // namespace
 
 int RunGame(const GameOptions& options, const RunOptions& runOptions) {
+    // Opening the window waits on the display server and the GL driver for tens of milliseconds: the
+    // configuration and the word list are read meanwhile.
+    auto ahead = ReadContentAhead(options);
     auto state = HostedRun::Open(runOptions);
     if (!state) {
         return 1;
@@ -279,7 +313,7 @@ int RunGame(const GameOptions& options, const RunOptions& runOptions) {
     // Full-screen ads wait for a tap on their close button when someone may give it: a person at the
     // window, or the built-in player.
     game.Ads.AutoClose = r.Run.Host.Headless && !options.Autoplay;
-    r.Session = GameSession::Start(game, r.Error);
+    r.Session = GameSession::Start(game, r.Error, ahead);
     if (!r.Session) {
         std::fprintf(stderr, "spelldash: %s\n", r.Error.c_str());
         return 2;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/script/script.h"
+#include "content/configuration_file.h"
 #include "engine/platform/frame_loop.h"
 #include "engine/platform/host.h"
 #include "game/model/configuration.h"
@@ -55,6 +57,10 @@ class GameSession {
 public:
     /// Null with `error` set when the game cannot start (the configuration is broken).
     static std::unique_ptr<GameSession> Start(const GameOptions& options, std::string& error);
+    /// The same, taking configuration.json and its word list from `ahead` (ReadContentAhead) rather
+    /// than reading them now. Waits for the read when it is still going.
+    static std::unique_ptr<GameSession> Start(const GameOptions& options, std::string& error,
+                                              std::future<content::ConfigurationReadAhead>& ahead);
     GameSession() = default;
     ~GameSession();
     GameSession(const GameSession&) = delete;
@@ -72,12 +78,21 @@ public:
     bool Finish(std::string& error);
 
 private:
+    static std::unique_ptr<GameSession> Start(const GameOptions& options, std::string& error,
+                                              std::future<content::ConfigurationReadAhead>* ahead);
+
     GameOptions _options;
     std::unique_ptr<ScriptPlayer> _script;
     std::unique_ptr<app::Autoplay> _autoplay;
     std::optional<app::Script> _parsedScript;
     std::shared_ptr<game::Configuration> _configuration;
 };
+
+/// Starts reading the content of the assets folder of `options` on a worker thread, so that the read
+/// goes on while the window opens; GameSession::Start takes what it read. Touches nothing of the engine
+/// on the worker. Where there are no threads (the web build) the future is deferred and the read happens
+/// when Start asks for it, in line.
+std::future<content::ConfigurationReadAhead> ReadContentAhead(const GameOptions& options);
 
 /// How the game runs: on which host, for how long, and whether a screenshot is taken.
 struct RunOptions {

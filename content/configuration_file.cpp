@@ -97,10 +97,15 @@ int MoneyValue(const JsonField& root, std::string_view key, int fallback) {
     return root.Has(key) ? MoneyValue(root[key]) : fallback;
 }
 
-}  // namespace
+size_t CountNotText(const game::WordList& words) {
+    return static_cast<size_t>(std::count_if(words.begin(), words.end(), [](std::string_view word) {
+        return !engine::IsValidUtf8(word) || word.find('\0') != std::string_view::npos;
+    }));
+}
 
-std::shared_ptr<Configuration> ParseConfiguration(const nlohmann::json& json, const std::string& fileLabel,
-                                                  const std::filesystem::path& assetsDir) {
+// ParseConfiguration, taking the word list from `ahead` when it read the file the configuration names.
+std::shared_ptr<Configuration> Parse(const nlohmann::json& json, const std::string& fileLabel,
+                                     const std::filesystem::path& assetsDir, ConfigurationReadAhead* ahead) {
     JsonField root(json, fileLabel);
     if (!json.is_object()) {
         root.Fail("expected an object");
@@ -185,13 +190,18 @@ std::shared_ptr<Configuration> ParseConfiguration(const nlohmann::json& json, co
         auto file = assetsDir / root["Vocabulary"].Text();
         // A missing word list is logged by the loader and leaves the list empty: the game still runs,
         // accepting only target words.
-        c->Vocabulary = std::shared_ptr<game::VocabularyAsset>(game::LoadVocabularyFile(file));
+        size_t notText = 0;
+        if (ahead != nullptr && ahead->Vocabulary && ahead->Vocabulary->File == file) {
+            c->Vocabulary = std::shared_ptr<game::VocabularyAsset>(game::TakeVocabulary(*ahead->Vocabulary));
+            notText = ahead->VocabularyNotText;
+            ahead->Vocabulary.reset();
+        } else {
+            c->Vocabulary = std::shared_ptr<game::VocabularyAsset>(game::LoadVocabularyFile(file));
+            notText = CountNotText(c->Vocabulary->Words);
+        }
         // The loader reports a list it cannot read or that holds no words; a list of bytes that are
         // not text (a binary file given by mistake) would otherwise be taken in silence.
         const auto& words = c->Vocabulary->Words;
-        const auto notText = std::count_if(words.begin(), words.end(), [](std::string_view word) {
-            return !engine::IsValidUtf8(word) || word.find('\0') != std::string_view::npos;
-        });
         if (notText > 0) {
             engine::Log::Error(fmt::format(
                 "Vocabulary: word list {} is not UTF-8 text ({} of its {} lines are not); only words that "
@@ -202,6 +212,56 @@ std::shared_ptr<Configuration> ParseConfiguration(const nlohmann::json& json, co
         c->Vocabulary = std::make_shared<game::VocabularyAsset>();
     }
     return c;
+}
+
+}  // namespace
+
+std::shared_ptr<Configuration> ParseConfiguration(const nlohmann::json& json, const std::string& fileLabel,
+                                                  const std::filesystem::path& assetsDir) {
+    return Parse(json, fileLabel, assetsDir, nullptr);
+}
+
+ConfigurationReadAhead ReadConfigurationAhead(const std::filesystem::path& path, const std::string& fileLabel,
+                                              const std::filesystem::path& assetsDir) {
+    ConfigurationReadAhead ahead;
+    ahead.Path = path;
+    ahead.FileLabel = fileLabel;
+    ahead.AssetsDir = assetsDir;
+    try {
+        ahead.Json = ReadJsonFile(path, fileLabel);
+    } catch (...) {
+        ahead.Fault = std::current_exception();
+        return ahead;
+    }
+    // Only a field that is plainly a file name is read ahead; anything else is left to the load, which
+    // reports it.
+    const nlohmann::json& json = *ahead.Json;
+    if (json.is_object()) {
+        auto field = json.find("Vocabulary");
+        if (field != json.end() && field->is_string()) {
+            ahead.Vocabulary = game::PrepareVocabulary(assetsDir / field->get<std::string>());
+            ahead.VocabularyNotText = CountNotText(ahead.Vocabulary->Words);
+        }
+    }
+    return ahead;
+}
+
+std::shared_ptr<Configuration> LoadConfigurationFile(ConfigurationReadAhead& ahead, std::string& error) {
+    if (!ahead.Json && !ahead.Fault) {
+        // Nothing was read ahead: read now.
+        return LoadConfigurationFile(ahead.Path, ahead.FileLabel, ahead.AssetsDir, error);
+    }
+    try {
+        if (ahead.Fault) {
+            std::rethrow_exception(ahead.Fault);
+        }
+        auto configuration = Parse(*ahead.Json, ahead.FileLabel, ahead.AssetsDir, &ahead);
+        error.clear();
+        return configuration;
+    } catch (const LoadError& e) {
+        error = e.what();
+        return nullptr;
+    }
 }
 
 std::shared_ptr<Configuration> LoadConfigurationFile(const std::filesystem::path& path,

@@ -8,21 +8,44 @@
 
 namespace content {
 
-std::shared_ptr<game::Configuration> StartGame(const std::filesystem::path& assetsDir, std::string& error) {
+namespace {
+
+constexpr const char* ConfigurationFile = "configuration.json";
+
+std::shared_ptr<game::Configuration> Start(const std::filesystem::path& assetsDir, std::string& error,
+                                           ConfigurationReadAhead* ahead) {
     try {
         RegisterTemplates(assetsDir);
     } catch (const LoadError& e) {
         error = e.what();
         return nullptr;
     }
+    // The configuration names templates, so it is read after they are registered.
     auto configuration =
-        LoadConfigurationFile(assetsDir / "configuration.json", "configuration.json", assetsDir, error);
+        ahead != nullptr && ahead->AssetsDir == assetsDir
+            ? LoadConfigurationFile(*ahead, error)
+            : LoadConfigurationFile(assetsDir / ConfigurationFile, ConfigurationFile, assetsDir, error);
     if (!configuration) {
         return nullptr;
     }
     RegisterScenes(configuration, assetsDir);
     engine::SceneManager::LoadScene("Boot");
     return configuration;
+}
+
+}  // namespace
+
+std::shared_ptr<game::Configuration> StartGame(const std::filesystem::path& assetsDir, std::string& error) {
+    return Start(assetsDir, error, nullptr);
+}
+
+ConfigurationReadAhead ReadGameAhead(const std::filesystem::path& assetsDir) {
+    return ReadConfigurationAhead(assetsDir / ConfigurationFile, ConfigurationFile, assetsDir);
+}
+
+std::shared_ptr<game::Configuration> StartGame(const std::filesystem::path& assetsDir, std::string& error,
+                                               ConfigurationReadAhead& ahead) {
+    return Start(assetsDir, error, &ahead);
 }
 
 }  // namespace content

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "content/configuration_file.h"
 #include "game/model/configuration.h"
 
 namespace content {
@@ -13,5 +14,14 @@ namespace content {
 /// boot scene to load at the end of the current frame. On a fault in skins.json or the configuration returns
 /// null with `error` naming the file and the field, and nothing is loaded.
 std::shared_ptr<game::Configuration> StartGame(const std::filesystem::path& assetsDir, std::string& error);
+
+/// The files StartGame spends its time on, read ahead: configuration.json and the word list it names.
+/// Touches nothing of the engine, so it may run on a worker thread while the window opens.
+ConfigurationReadAhead ReadGameAhead(const std::filesystem::path& assetsDir);
+
+/// StartGame taking configuration.json from what ReadGameAhead read (when it read `assetsDir`): the same
+/// result, the same errors and the same lines logged, in the same order.
+std::shared_ptr<game::Configuration> StartGame(const std::filesystem::path& assetsDir, std::string& error,
+                                               ConfigurationReadAhead& ahead);
 
 }  // namespace content

@@ -42,9 +42,15 @@ std::unique_ptr<Host> Host::Create(const HostOptions& options, std::string* erro
 }
 
 Host::~Host() {
-    Audio::Shutdown();
     _renderer.reset();
-    _window.reset();
+    if (_window) {
+        // Closing the sound device waits for its thread to finish a buffer (about 5 ms): the GL
+        // context and the window close meanwhile. Nothing else touches the sound by now.
+        _window->Close([] { Audio::Shutdown(); });
+        _window.reset();
+    } else {
+        Audio::Shutdown();
+    }
 }
 
 void Host::Attach(FrameLoop& loop) {

@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include "engine/render/gl.h"
 
+#include <system_error>
+#include <thread>
+
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/render/display.h"
@@ -12,13 +15,19 @@ namespace engine {
 struct Window::Impl {
     SDL_Window* Handle = nullptr;
     SDL_GLContext Context = nullptr;
-    ~Impl() {
+    /// The context and the window; SDL's video stays up.
+    void Destroy() {
         if (Context != nullptr) {
             SDL_GL_DeleteContext(Context);
+            Context = nullptr;
         }
         if (Handle != nullptr) {
             SDL_DestroyWindow(Handle);
+            Handle = nullptr;
         }
+    }
+    ~Impl() {
+        Destroy();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 };
@@ -123,9 +132,34 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
 
 Window::Window(Token) {}
 
-Window::~Window() {
+void Window::Close(const std::function<void()>& alongside) {
+    std::thread worker;
+#ifndef __EMSCRIPTEN__
+    if (alongside) {
+        try {
+            worker = std::thread(alongside);
+        } catch (const std::system_error&) {
+            // No thread to be had: in line, below.
+        }
+    }
+#endif
+    if (alongside && !worker.joinable()) {
+        alongside();
+    }
     // The device's GL objects go first, while the context still exists.
     _device.reset();
+    if (_impl) {
+        _impl->Destroy();
+    }
+    if (worker.joinable()) {
+        worker.join();
+    }
+    // Quitting the video counts down what SDL's other subsystems share with it: never beside them.
+    _impl.reset();
+}
+
+Window::~Window() {
+    Close();
 }
 
 bool Window::PumpEvents() {

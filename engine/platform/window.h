@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,11 @@ public:
     /// Opens the window. On failure returns null and sets `error` to one line saying what failed and
     /// how to run without a window.
     static std::unique_ptr<Window> Open(const WindowOptions& options, std::string* error);
+    /// Closes the window as the destructor does, first running `alongside` on a worker thread while the
+    /// render device, the GL context and the window go; it is joined before SDL's video quits, so it
+    /// may use SDL's other subsystems (the host closes the sound device in it). In line, before
+    /// anything closes, where no thread can be had (the web build). Once; the window is unusable after.
+    void Close(const std::function<void()>& alongside = {});
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

@@ -276,7 +276,21 @@ std::optional<std::string> VocabularyAsset::FindAnyWord(std::string_view letters
 
 namespace {
 
-WordListReport ReadLines(const std::filesystem::path& file, WordList& words, bool allowSpaces) {
+// The log now, or the kept lines when reading off the main thread.
+void Write(DeferredLog* deferred, engine::LogLevel level, std::string text) {
+    if (deferred != nullptr) {
+        deferred->push_back({level, std::move(text)});
+    } else if (level == engine::LogLevel::Error) {
+        engine::Log::Error(text);
+    } else if (level == engine::LogLevel::Warning) {
+        engine::Log::Warning(text);
+    } else {
+        engine::Log::Info(text);
+    }
+}
+
+WordListReport ReadLines(const std::filesystem::path& file, WordList& words, bool allowSpaces,
+                         DeferredLog* deferred) {
     WordListReport report;
     words.clear();
     std::string text;
@@ -297,7 +311,8 @@ WordListReport ReadLines(const std::filesystem::path& file, WordList& words, boo
         }
         if (const char* why = WhyNotAnEntry(word, allowSpaces)) {
             if (report.SkippedLines < MaxReportedLines) {
-                engine::Log::Warning(fmt::format("{}:{}: line skipped, {}", Shown(file), lineNumber, why));
+                Write(deferred, engine::LogLevel::Warning,
+                      fmt::format("{}:{}: line skipped, {}", Shown(file), lineNumber, why));
             }
             ++report.SkippedLines;
             return {};
@@ -308,33 +323,48 @@ WordListReport ReadLines(const std::filesystem::path& file, WordList& words, boo
     // the room of every line end (a tenth of the shipped list) for the whole run.
     words.shrink_to_fit();
     if (report.SkippedLines > MaxReportedLines) {
-        engine::Log::Warning(fmt::format("{}: {} lines skipped in all", Shown(file), report.SkippedLines));
+        Write(deferred, engine::LogLevel::Warning,
+              fmt::format("{}: {} lines skipped in all", Shown(file), report.SkippedLines));
     }
     return report;
 }
 
+// The word list part of LoadVocabulary, logging now or into `deferred`.
+bool LoadWords(const std::filesystem::path& file, WordList& words, DeferredLog* deferred) {
+    WordListReport report = ReadLines(file, words, false, deferred);
+    if (!report.Ok) {
+        Write(deferred, engine::LogLevel::Error,
+              fmt::format("Vocabulary: word list {}; no word will be accepted except target words. "
+                          "Check the vocabulary file named in the configuration.",
+                          report.Error));
+        return false;
+    }
+    if (words.empty()) {
+        Write(deferred, engine::LogLevel::Warning,
+              fmt::format("Vocabulary: word list {} holds no words", Shown(file)));
+    }
+    return true;
+}
+
 }  // namespace
 
-WordListReport ReadWordList(const std::filesystem::path& file, WordList& words) {
-    return ReadLines(file, words, false);
+void WriteDeferredLog(DeferredLog& lines) {
+    for (engine::LogLine& line : lines) {
+        Write(nullptr, line.Level, std::move(line.Text));
+    }
+    lines.clear();
+}
+
+WordListReport ReadWordList(const std::filesystem::path& file, WordList& words, DeferredLog* deferred) {
+    return ReadLines(file, words, false, deferred);
 }
 
 bool LoadVocabulary(VocabularyAsset& asset) {
-    bool ok = true;
     asset.HashSet.reset();
-    WordListReport words = ReadWordList(asset.File, asset.Words);
-    if (!words.Ok) {
-        engine::Log::Error(
-            fmt::format("Vocabulary: word list {}; no word will be accepted except target words. "
-                        "Check the vocabulary file named in the configuration.",
-                        words.Error));
-        ok = false;
-    } else if (asset.Words.empty()) {
-        engine::Log::Warning(fmt::format("Vocabulary: word list {} holds no words", Shown(asset.File)));
-    }
+    bool ok = LoadWords(asset.File, asset.Words, nullptr);
     asset.Names.clear();
     if (!asset.NamesFile.empty()) {
-        WordListReport names = ReadLines(asset.NamesFile, asset.Names, true);
+        WordListReport names = ReadLines(asset.NamesFile, asset.Names, true, nullptr);
         if (!names.Ok) {
             engine::Log::Error(fmt::format("Vocabulary: names file {}", names.Error));
             ok = false;
@@ -350,6 +380,28 @@ std::unique_ptr<VocabularyAsset> LoadVocabularyFile(const std::filesystem::path&
     asset->File = file;
     asset->NamesFile = namesFile;
     LoadVocabulary(*asset);
+    return asset;
+}
+
+std::unique_ptr<PreparedVocabulary> PrepareVocabulary(const std::filesystem::path& file) {
+    auto prepared = std::make_unique<PreparedVocabulary>();
+    prepared->File = file;
+    LoadWords(file, prepared->Words, &prepared->Log);
+    prepared->HashSet.emplace(prepared->Words);
+    return prepared;
+}
+
+std::unique_ptr<VocabularyAsset> TakeVocabulary(PreparedVocabulary& prepared) {
+    auto asset = std::make_unique<VocabularyAsset>();
+    asset->Name = prepared.File.stem().string();
+    asset->File = prepared.File;
+    WriteDeferredLog(prepared.Log);
+    // The set holds places in the list, and a moved list keeps its words where they were.
+    asset->Words = std::move(prepared.Words);
+    if (prepared.HashSet) {
+        asset->HashSet.emplace(*prepared.HashSet, asset->Words);
+        prepared.HashSet.reset();
+    }
     return asset;
 }
 

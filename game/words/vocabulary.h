@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/render/sprite.h"
 #include "game/model/word_asset.h"
@@ -112,9 +113,18 @@ struct WordListReport {
     size_t SkippedLines = 0;
 };
 
+/// Log lines kept to be written later, in order: the log belongs to the main thread, so a list read on
+/// a worker hands its lines over with its words.
+using DeferredLog = std::vector<engine::LogLine>;
+
+/// Writes the kept lines to the log, in order, and empties `lines`. Main thread.
+void WriteDeferredLog(DeferredLog& lines);
+
 /// Reads a word list: one word a line, surrounding spaces and a Windows line end trimmed, blank lines
-/// ignored, no case folding. Replaces the contents of words. Never throws.
-WordListReport ReadWordList(const std::filesystem::path& file, WordList& words);
+/// ignored, no case folding. Replaces the contents of words. Never throws. Skipped lines are logged, or
+/// kept in `deferred` when it is given (then nothing of the engine is touched and any thread may call).
+WordListReport ReadWordList(const std::filesystem::path& file, WordList& words,
+                            DeferredLog* deferred = nullptr);
 
 /// Fills Words from File and Names from NamesFile (when set), clearing HashSet. On a missing or
 /// unreadable file it logs an error naming the file and leaves that list empty, so the game still
@@ -124,5 +134,27 @@ bool LoadVocabulary(VocabularyAsset& asset);
 /// A vocabulary asset read from a word list file (and optionally a names file); see LoadVocabulary.
 std::unique_ptr<VocabularyAsset> LoadVocabularyFile(const std::filesystem::path& file,
                                                     const std::filesystem::path& namesFile = {});
+
+/// A word list read ahead, with its lookup set built and the lines its reading would have logged: all
+/// the slow part of LoadVocabularyFile, done without touching the engine, so that it can run on a
+/// worker thread while the window opens. Neither copied nor moved: the set answers from Words.
+struct PreparedVocabulary {
+    PreparedVocabulary() = default;
+    PreparedVocabulary(const PreparedVocabulary&) = delete;
+    PreparedVocabulary& operator=(const PreparedVocabulary&) = delete;
+
+    std::filesystem::path File;
+    WordList Words;
+    std::optional<WordSet> HashSet;
+    /// What LoadVocabulary would have logged, for TakeVocabulary to write.
+    DeferredLog Log;
+};
+
+/// Reads `file` as LoadVocabularyFile does (no names file), and builds the lookup set. Any thread.
+std::unique_ptr<PreparedVocabulary> PrepareVocabulary(const std::filesystem::path& file);
+
+/// The asset LoadVocabularyFile(prepared.File) returns, made from what was read ahead: the same words,
+/// the lookup set already built, and the same lines logged, now. Main thread.
+std::unique_ptr<VocabularyAsset> TakeVocabulary(PreparedVocabulary& prepared);
 
 }  // namespace game

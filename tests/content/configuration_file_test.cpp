@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <thread>
 
 #include "content/configuration_file.h"
 #include "content/json_reader.h"
@@ -102,6 +104,84 @@ TEST_F(ConfigurationFile, AnEmptyOrBinaryWordListIsReportedByFile) {
         EXPECT_TRUE(said) << c.File;
     }
     std::filesystem::remove_all(folder);
+}
+
+// Read ahead on a worker, a configuration file loads as it does when read now: the same error for a
+// broken file, the same log lines in the same order, the same words (and none read when the file fails
+// before its vocabulary).
+TEST_F(ConfigurationFile, AFileReadAheadOnAWorkerLoadsAsOneReadNow) {
+    const std::filesystem::path folder = testing::TempDir() + "spelldash_read_ahead";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "words.txt", std::ios::binary | std::ios::trunc) << "cat\nice cream\ndog\n";
+    std::ofstream(folder / "binary.bin", std::ios::binary | std::ios::trunc)
+        << std::string("\x89PNG\xff\n\xc3\x28\n", 9);
+    const auto withWords = [](const char* file) {
+        json j = Minimal();
+        j["Vocabulary"] = file;
+        return j.dump();
+    };
+    json unknownTemplate = json::parse(withWords("words.txt"));
+    unknownTemplate["UI"] = "NoSuchTemplate";
+    json wordsNotAText = Minimal();
+    wordsNotAText["Vocabulary"] = 7;
+    struct Case {
+        const char* Name;
+        std::optional<std::string> Text;  // none: no file at all
+    };
+    const Case cases[] = {
+        {"good", withWords("words.txt")},
+        {"binary words", withWords("binary.bin")},
+        {"missing words", withWords("no_words.txt")},
+        {"no file", std::nullopt},
+        {"not JSON", std::string("{\"Levels\": [")},
+        {"unknown template", unknownTemplate.dump()},
+        {"vocabulary not a text", wordsNotAText.dump()},
+    };
+    engine::Log::SetEcho(false);
+    for (const Case& c : cases) {
+        const std::filesystem::path file = folder / "configuration.json";
+        std::filesystem::remove(file);
+        if (c.Text) {
+            std::ofstream(file, std::ios::binary) << *c.Text;
+        }
+        engine::Log::ClearCapture();
+        std::string nowError;
+        auto now = LoadConfigurationFile(file, "configuration.json", folder, nowError);
+        const std::vector<engine::LogLine> nowLines = engine::Log::Lines();
+        engine::Log::ClearCapture();
+
+        ConfigurationReadAhead ahead;
+        std::thread worker([&] { ahead = ReadConfigurationAhead(file, "configuration.json", folder); });
+        worker.join();
+        EXPECT_TRUE(engine::Log::Lines().empty()) << c.Name << ": the worker wrote to the log";
+        std::string aheadError = "stale";
+        auto loaded = LoadConfigurationFile(ahead, aheadError);
+
+        EXPECT_EQ(aheadError, nowError) << c.Name;
+        ASSERT_EQ(loaded != nullptr, now != nullptr) << c.Name;
+        const std::vector<engine::LogLine>& lines = engine::Log::Lines();
+        ASSERT_EQ(lines.size(), nowLines.size()) << c.Name;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_EQ(lines[i].Text, nowLines[i].Text) << c.Name;
+            EXPECT_EQ(lines[i].Level, nowLines[i].Level) << c.Name;
+        }
+        if (now) {
+            EXPECT_EQ(loaded->Vocabulary->Words, now->Vocabulary->Words) << c.Name;
+            EXPECT_EQ(loaded->Levels, now->Levels) << c.Name;
+        }
+    }
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(ConfigurationFile, AReadAheadThatReadNothingReadsTheFileNow) {
+    ConfigurationReadAhead nothing;
+    nothing.Path = SPELLDASH_SOURCE_DIR "/assets/configuration.json";
+    nothing.FileLabel = "configuration.json";
+    nothing.AssetsDir = SPELLDASH_SOURCE_DIR "/assets";
+    std::string error;
+    auto c = LoadConfigurationFile(nothing, error);
+    ASSERT_TRUE(c) << error;
+    EXPECT_FALSE(c->Vocabulary->Words.empty());
 }
 
 struct BadConfigurationCase {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include <stb_image.h>
 
@@ -231,6 +233,38 @@ TEST_F(WindowTest, TheGameRunsInTheWindowAndTakesAScreenshot) {
     ASSERT_EQ(quit.ExitCode, 0) << quit.Stderr;
     EXPECT_EQ(stbi_info(last.string().c_str(), &w, &h, &channels), 1) << "the last frame was saved";
     fs::remove_all(folder);
+}
+
+// Closing a window runs the work given beside it on another thread, once, and is back only when that
+// work is done; SDL's video is then down, so a window opens again as on a fresh start.
+TEST_F(WindowTest, ClosingRunsTheWorkBesideItOnceAndAWindowOpensAgain) {
+    Window* window = host->GetWindow();
+    ASSERT_NE(window, nullptr);
+    int runs = 0;
+    bool finished = false;
+    std::thread::id ranOn;
+    window->Close([&] {
+        ++runs;
+        ranOn = std::this_thread::get_id();
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        finished = true;
+    });
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(finished) << "Close returned before the work beside it was done";
+    EXPECT_NE(ranOn, std::this_thread::get_id());
+    host.reset();  // closes the closed window once more: nothing left to close
+
+    std::string error;
+    WindowOptions options;
+    options.VSync = false;
+    auto again = Window::Open(options, &error);
+    ASSERT_TRUE(again) << error;
+    again->Device().BeginFrame(again->PixelSize());
+    const glm::vec4 red(1, 0, 0, 1);
+    again->Device().Clear(&red, true);
+    std::vector<uint8_t> pixels = EndFrameAndRead(again->Device());
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_EQ(Pixel(pixels, {270, 480}), glm::ivec3(255, 0, 0));
 }
 
 }  // namespace

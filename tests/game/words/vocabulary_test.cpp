@@ -12,6 +12,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -393,4 +395,51 @@ TEST_F(ShippedVocabulary, EveryTargetWordIsAcceptedAndHasItsPicture) {
     };
     EXPECT_TRUE(pictured("etanos", 3));
     EXPECT_EQ(pictured("cilpen", 6), "pencil");
+}
+
+// A list read on a worker thread logs nothing there; once taken on the main thread it is the asset an
+// in-line load gives, logging the same lines in the same order, with the lookup set already built.
+TEST_F(WordListFile, AListReadAheadOnAWorkerIsTheSameAsOneLoadedInLine) {
+    const std::pair<const char*, std::string> files[] = {
+        {"good.txt", "cat\ndog\ncat\nsun\n"},
+        {"bad_lines.txt", "cat\nice cream\nsun\x01\ndog\n"},
+        {"empty.txt", ""},
+        {"missing.txt", ""},
+    };
+    for (const auto& [name, bytes] : files) {
+        const std::filesystem::path file =
+            std::string(name) == "missing.txt" ? _dir / name : Write(name, bytes);
+        engine::Log::ClearCapture();
+        auto inLine = game::LoadVocabularyFile(file);
+        const std::vector<engine::LogLine> expectedLines = engine::Log::Lines();
+        engine::Log::ClearCapture();
+
+        std::unique_ptr<game::PreparedVocabulary> prepared;
+        std::thread worker([&] { prepared = game::PrepareVocabulary(file); });
+        worker.join();
+        EXPECT_TRUE(engine::Log::Lines().empty()) << name << ": the worker wrote to the log";
+
+        auto taken = game::TakeVocabulary(*prepared);
+        const std::vector<engine::LogLine>& lines = engine::Log::Lines();
+        ASSERT_EQ(lines.size(), expectedLines.size()) << name;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_EQ(lines[i].Level, expectedLines[i].Level) << name;
+            EXPECT_EQ(lines[i].Text, expectedLines[i].Text) << name;
+        }
+        EXPECT_EQ(taken->Name, inLine->Name) << name;
+        EXPECT_EQ(taken->File, inLine->File) << name;
+        EXPECT_EQ(taken->Words, inLine->Words) << name;
+        ASSERT_TRUE(taken->HashSet) << name;
+        // The set answers from the taken words, after what it was built on is gone.
+        prepared.reset();
+        for (std::string_view word : inLine->Words) {
+            EXPECT_TRUE(taken->Contains(word)) << name << ": " << word;
+        }
+        EXPECT_FALSE(taken->Contains("ice cream")) << name;
+        EXPECT_FALSE(taken->Contains("")) << name;
+        // Level set-up keeps a set that holds every word; a list with a duplicate still gets a new one,
+        // as a set built at set-up would.
+        const bool hasDuplicate = std::string(name) == "good.txt";
+        EXPECT_EQ(taken->BuildHashSet(), hasDuplicate) << name;
+    }
 }
