@@ -553,6 +553,9 @@ private:
             slot = std::move(fresh);
         }
         glBindTexture(GL_TEXTURE_2D, gpu->Id);
+        if (gpu->Version != texture.Version()) {
+            const_cast<Texture&>(texture).EnsurePixels();
+        }
         // A texture whose pixels are let go (see PixelKeeping) has nothing to upload again.
         if (gpu->Version != texture.Version() && !texture.Pixels.empty()) {
             const bool mipmapped = texture.Smooth && texture.Mipmaps;
