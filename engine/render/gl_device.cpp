@@ -202,6 +202,8 @@ struct GpuMesh {
     Alive DeviceAlive;
     GLuint Vao = 0, Vbo = 0, Ibo = 0;
     uint64_t Version = ~0ull;
+    /// The index buffer holds 16-bit indices (every index of the mesh fits), half the memory of 32.
+    bool ShortIndices = false;
     /// Per sub-mesh, the chunks of its index range.
     std::vector<std::vector<IndexChunk>> Chunks;
     ~GpuMesh() {
@@ -405,8 +407,9 @@ public:
         }
         const auto& chunks = gpu->Chunks[static_cast<size_t>(subMesh)];
         glBindVertexArray(gpu->Vao);
+        const bool shortIndices = gpu->ShortIndices;
         if (chunks.size() == 1) {
-            DrawChunks(chunks.front(), chunks.front());
+            DrawChunks(chunks.front(), chunks.front(), shortIndices);
             return;
         }
         const glm::mat4 toClip = _viewProjection * state.Model;
@@ -416,7 +419,7 @@ public:
         for (const auto& chunk : chunks) {
             if (OutsideClip(toClip, chunk.Min, chunk.Max)) {
                 if (runStart != nullptr) {
-                    DrawChunks(*runStart, *runEnd);
+                    DrawChunks(*runStart, *runEnd, shortIndices);
                     runStart = nullptr;
                 }
                 continue;
@@ -427,7 +430,7 @@ public:
             runEnd = &chunk;
         }
         if (runStart != nullptr) {
-            DrawChunks(*runStart, *runEnd);
+            DrawChunks(*runStart, *runEnd, shortIndices);
         }
     }
 
@@ -481,16 +484,18 @@ public:
 
 private:
     /// Draws the bound mesh's indices from the first chunk to the last, both included.
-    void DrawChunks(const IndexChunk& first, const IndexChunk& last) {
+    void DrawChunks(const IndexChunk& first, const IndexChunk& last, bool shortIndices) {
         const uint32_t count = last.FirstIndex + last.IndexCount - first.FirstIndex;
         uint32_t minVertex = first.MinVertex, maxVertex = first.MaxVertex;
         for (const IndexChunk* c = &first; c <= &last; ++c) {
             minVertex = std::min(minVertex, c->MinVertex);
             maxVertex = std::max(maxVertex, c->MaxVertex);
         }
+        const size_t indexSize = shortIndices ? sizeof(uint16_t) : sizeof(uint32_t);
         glDrawRangeElements(
-            GL_TRIANGLES, minVertex, maxVertex, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-            reinterpret_cast<const void*>(static_cast<uintptr_t>(first.FirstIndex) * sizeof(uint32_t)));
+            GL_TRIANGLES, minVertex, maxVertex, static_cast<GLsizei>(count),
+            shortIndices ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+            reinterpret_cast<const void*>(static_cast<uintptr_t>(first.FirstIndex) * indexSize));
         ++_stats.DrawCalls;
         _stats.Triangles += static_cast<int>(count / 3);
         MaybeFlush();
@@ -528,9 +533,18 @@ private:
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Vertices.size() * sizeof(Vertex)),
                          mesh.Vertices.data(), GL_STATIC_DRAW);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu->Ibo);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                         static_cast<GLsizeiptr>(mesh.Indices.size() * sizeof(uint32_t)), mesh.Indices.data(),
-                         GL_STATIC_DRAW);
+            gpu->ShortIndices = std::all_of(mesh.Indices.begin(), mesh.Indices.end(),
+                                            [](uint32_t index) { return index <= 0xffff; });
+            if (gpu->ShortIndices) {
+                const std::vector<uint16_t> shortIndices(mesh.Indices.begin(), mesh.Indices.end());
+                glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                             static_cast<GLsizeiptr>(shortIndices.size() * sizeof(uint16_t)),
+                             shortIndices.data(), GL_STATIC_DRAW);
+            } else {
+                glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                             static_cast<GLsizeiptr>(mesh.Indices.size() * sizeof(uint32_t)),
+                             mesh.Indices.data(), GL_STATIC_DRAW);
+            }
             gpu->Chunks.clear();
             for (int i = 0; i < mesh.SubMeshCount(); ++i) {
                 const SubMesh range = mesh.GetSubMesh(i);
@@ -553,6 +567,9 @@ private:
             slot = std::move(fresh);
         }
         glBindTexture(GL_TEXTURE_2D, gpu->Id);
+        if (gpu->Version != texture.Version()) {
+            const_cast<Texture&>(texture).EnsurePixels();
+        }
         // A texture whose pixels are let go (see PixelKeeping) has nothing to upload again.
         if (gpu->Version != texture.Version() && !texture.Pixels.empty()) {
             const bool mipmapped = texture.Smooth && texture.Mipmaps;

@@ -27,13 +27,17 @@ std::shared_ptr<Sprite> FallbackFor(std::string_view name, FallbackTextures& mad
     }
     auto found = std::find_if(made.begin(), made.end(), [&](const auto& m) { return m.first == color; });
     if (found == made.end()) {
-        std::vector<uint8_t> px = Shapes::DiscPixels();
-        for (size_t i = 0; i < px.size(); i += 4) {
-            px[i] = static_cast<uint8_t>(color.r * 255.0f);
-            px[i + 1] = static_cast<uint8_t>(color.g * 255.0f);
-            px[i + 2] = static_cast<uint8_t>(color.b * 255.0f);
-        }
-        made.emplace_back(color, Texture::FromPixels(Shapes::DiscSize, Shapes::DiscSize, std::move(px)));
+        // Drawn only when something shows the missing icon: most runs never do.
+        auto texture = Texture::Deferred(Shapes::DiscSize, Shapes::DiscSize, TextureFormat::Rgba8, [color] {
+            std::vector<uint8_t> px = Shapes::DiscPixels();
+            for (size_t i = 0; i < px.size(); i += 4) {
+                px[i] = static_cast<uint8_t>(color.r * 255.0f);
+                px[i + 1] = static_cast<uint8_t>(color.g * 255.0f);
+                px[i + 2] = static_cast<uint8_t>(color.b * 255.0f);
+            }
+            return px;
+        });
+        made.emplace_back(color, std::move(texture));
         found = made.end() - 1;
     }
     return Sprite::FromTexture(found->second, std::string(name));
@@ -73,7 +77,8 @@ std::shared_ptr<IconSheet> IconSheet::Load(const std::string& folder, const std:
         std::string error;
         std::shared_ptr<Texture> texture;
         if (fs::exists(path, ec)) {
-            texture = Texture::Load(path, &error);
+            // Decoded when first drawn: a race shows only a few of the icons.
+            texture = Texture::LoadDeferred(path, &error);
             if (!texture) {
                 Log::Warning(error);
             }

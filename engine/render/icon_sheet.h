@@ -18,6 +18,7 @@ public:
     static const std::vector<std::string>& StandardNames();
 
     /// Loads `folder/NAME.png` for every name, then appends any further PNG of the folder in name order.
+    /// Each file's header is read now and its pixels when the icon is first drawn.
     static std::shared_ptr<IconSheet> Load(const std::string& folder,
                                            const std::vector<std::string>& names = StandardNames());
     /// The sheet of assets/ui, loaded on first use.

@@ -16,6 +16,22 @@ PixelKeeping& Keeping() {
     return keeping;
 }
 
+/// Reads an image file as RGBA; on failure sets `error` to a message naming the file and the reason.
+bool Decode(const std::string& path, int& w, int& h, std::vector<uint8_t>& rgba, std::string* error) {
+    int channels = 0;
+    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    if (data == nullptr) {
+        const char* reason = stbi_failure_reason();
+        if (error != nullptr) {
+            *error = "can't load image '" + path + "': " + (reason != nullptr ? reason : "unknown error");
+        }
+        return false;
+    }
+    rgba.assign(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    stbi_image_free(data);
+    return true;
+}
+
 }  // namespace
 
 void Texture::SetPixelKeeping(PixelKeeping keeping) {
@@ -40,17 +56,11 @@ void Texture::Uploaded() {
 }
 
 std::shared_ptr<Texture> Texture::Load(const std::string& path, std::string* error) {
-    int w = 0, h = 0, channels = 0;
-    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
-    if (data == nullptr) {
-        const char* reason = stbi_failure_reason();
-        if (error != nullptr) {
-            *error = "can't load image '" + path + "': " + (reason != nullptr ? reason : "unknown error");
-        }
+    int w = 0, h = 0;
+    std::vector<uint8_t> pixels;
+    if (!Decode(path, w, h, pixels, error)) {
         return nullptr;
     }
-    std::vector<uint8_t> pixels(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    stbi_image_free(data);
     auto texture = FromPixels(w, h, std::move(pixels));
     texture->Name = path;
     return texture;
@@ -76,6 +86,69 @@ std::shared_ptr<Texture> Texture::FromAlpha(int width, int height, std::vector<u
     texture->Height = height;
     texture->Format = TextureFormat::Alpha8;
     texture->TakePixels(std::move(alpha));
+    return texture;
+}
+
+std::shared_ptr<Texture> Texture::Deferred(int width, int height, TextureFormat format,
+                                           std::function<std::vector<uint8_t>()> make) {
+    assert(width > 0 && height > 0 && "Texture::Deferred: empty size");
+    auto texture = std::make_shared<Texture>();
+    texture->Width = width;
+    texture->Height = height;
+    texture->Format = format;
+    texture->_keeping = Keeping();
+    if (texture->_keeping == PixelKeeping::Always) {
+        texture->_make = std::move(make);
+        texture->EnsurePixels();
+    } else if (texture->_keeping == PixelKeeping::UntilUploaded) {
+        texture->_make = std::move(make);
+    }
+    return texture;
+}
+
+void Texture::EnsurePixels() {
+    if (!_make) {
+        return;
+    }
+    const auto make = std::move(_make);
+    _make = nullptr;
+    std::vector<uint8_t> pixels = make();
+    const size_t expected = static_cast<size_t>(Width) * static_cast<size_t>(Height) * BytesPerTexel();
+    // An empty result is a failure its maker has reported.
+    if (pixels.size() != expected && !pixels.empty()) {
+        Log::Warning("texture '" + Name + "': its pixels came out as " + std::to_string(pixels.size()) +
+                     " bytes, not the " + std::to_string(expected) + " its size takes; drawn transparent");
+    }
+    if (pixels.size() != expected) {
+        pixels.assign(expected, 0);
+    }
+    Pixels = std::move(pixels);
+}
+
+std::shared_ptr<Texture> Texture::LoadDeferred(const std::string& path, std::string* error) {
+    int w = 0, h = 0, channels = 0;
+    if (stbi_info(path.c_str(), &w, &h, &channels) == 0 || w <= 0 || h <= 0) {
+        const char* reason = stbi_failure_reason();
+        if (error != nullptr) {
+            *error = "can't load image '" + path + "': " + (reason != nullptr ? reason : "unknown error");
+        }
+        return nullptr;
+    }
+    auto texture = Deferred(w, h, TextureFormat::Rgba8, [path, w, h] {
+        std::string failure;
+        int width = 0, height = 0;
+        std::vector<uint8_t> pixels;
+        if (!Decode(path, width, height, pixels, &failure)) {
+            Log::Warning(failure + "; drawn transparent");
+            pixels.clear();
+        } else if (width != w || height != h) {
+            Log::Warning("image '" + path +
+                         "' is no longer the size it had when first read; drawn transparent");
+            pixels.clear();
+        }
+        return pixels;
+    });
+    texture->Name = path;
     return texture;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,7 +39,7 @@ public:
     int Width = 0;
     int Height = 0;
     TextureFormat Format = TextureFormat::Rgba8;
-    /// Empty once let go (see PixelKeeping).
+    /// Empty once let go (see PixelKeeping), and for a deferred texture until EnsurePixels.
     std::vector<uint8_t> Pixels;
     /// Linear filtering when true, nearest when false.
     bool Smooth = true;
@@ -54,6 +55,19 @@ public:
     static std::shared_ptr<Texture> FromPixels(int width, int height, std::vector<uint8_t> rgba);
     /// An Alpha8 texture: one byte a texel.
     static std::shared_ptr<Texture> FromAlpha(int width, int height, std::vector<uint8_t> alpha);
+    /// A texture whose pixels `make` returns (width x height texels in `format`) the first time
+    /// something needs them, so that a picture nothing draws holds no memory. A texture made to keep
+    /// its pixels Always makes them at once; one that keeps them Never, not at all.
+    static std::shared_ptr<Texture> Deferred(int width, int height, TextureFormat format,
+                                             std::function<std::vector<uint8_t>()> make);
+    /// Like Load, but reads only the file's header now (its size, and whether it is an image stb_image
+    /// reads) and decodes the pixels when something needs them. A file that then fails to decode is
+    /// reported in the log and reads as fully transparent.
+    static std::shared_ptr<Texture> LoadDeferred(const std::string& path, std::string* error = nullptr);
+    /// Makes a deferred texture's pixels if it has not yet. Render devices call it before uploading.
+    void EnsurePixels();
+    /// True while a deferred texture's pixels are still to be made.
+    bool PixelsDeferred() const { return static_cast<bool>(_make); }
     int BytesPerTexel() const { return Format == TextureFormat::Alpha8 ? 1 : 4; }
     /// A 1 x 1 texture of one color.
     static std::shared_ptr<Texture> Solid(glm::vec4 color);
@@ -75,6 +89,7 @@ private:
     /// Takes the pixels, or lets them go at once when nothing will read them.
     void TakePixels(std::vector<uint8_t> pixels);
 
+    std::function<std::vector<uint8_t>()> _make;
     uint64_t _version = 0;
     PixelKeeping _keeping = PixelKeeping::Always;
 };

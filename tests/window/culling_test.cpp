@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -63,6 +64,30 @@ TEST_F(LongMeshWindow, OnlyThePartsOfALongMeshInViewAreDrawnAndAllOfThemAre) {
         }
         EXPECT_EQ(Pixel(image, {270, 470}), glm::ivec3(0, 0, 0)) << "above the horizon";
         EXPECT_EQ(Pixel(image, {10, 600}), glm::ivec3(0, 0, 0)) << "beside the road";
+    }
+}
+
+// Meshes whose indices all fit in 16 bits go to the GPU as 16-bit indices; a larger one keeps 32.
+// Both ways the same triangles are drawn, chunk by chunk.
+TEST_F(LongMeshWindow, AMeshTooLargeForShortIndicesDrawsTheSameAsASmallOne) {
+    auto road = LongRoad();
+    auto large = std::make_shared<Mesh>();
+    const uint32_t unused = 70000;
+    large->Vertices.assign(unused, Vertex{});
+    large->Vertices.insert(large->Vertices.end(), road->Vertices.begin(), road->Vertices.end());
+    for (uint32_t index : road->Indices) {
+        large->Indices.push_back(index + unused);
+    }
+    large->MarkChanged();
+    for (glm::vec3 direction : {glm::vec3(0, 0, 1), glm::vec3(0, 0, -1)}) {
+        SCOPED_TRACE(direction.z);
+        int smallTriangles = 0, largeTriangles = 0;
+        const auto small = DrawRoad(*road, direction, &smallTriangles);
+        const auto image = DrawRoad(*large, direction, &largeTriangles);
+        ASSERT_FALSE(small.empty());
+        EXPECT_EQ(Pixel(small, {270, 800}), glm::ivec3(255, 0, 0));
+        EXPECT_EQ(image, small);
+        EXPECT_EQ(largeTriangles, smallTriangles);
     }
 }
 

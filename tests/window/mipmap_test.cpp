@@ -129,6 +129,23 @@ TEST_F(MipmapWindow, ATextureThatLetItsPixelsGoAfterUploadDrawsTheSameAfterwards
     Texture::SetPixelKeeping(PixelKeeping::Always);
 }
 
+// A texture whose pixels are made when it is first drawn draws as the same pixels given at once.
+TEST_F(MipmapWindow, ADeferredTextureDrawsAsTheSamePixelsGivenAtOnce) {
+    for (int size : {64, 48}) {
+        SCOPED_TRACE(size);
+        auto given = Gradient(size);
+        const auto expected = DrawShrunk(*given, size / 4);
+        Texture::SetPixelKeeping(PixelKeeping::UntilUploaded);
+        auto deferred =
+            Texture::Deferred(size, size, TextureFormat::Rgba8, [size] { return Gradient(size)->Pixels; });
+        Texture::SetPixelKeeping(PixelKeeping::Always);
+        ASSERT_TRUE(deferred->Pixels.empty());
+        EXPECT_EQ(DrawShrunk(*deferred, size / 4), expected);
+        EXPECT_FALSE(deferred->PixelsDeferred());
+        EXPECT_TRUE(deferred->Pixels.empty()) << "let go once uploaded";
+    }
+}
+
 }  // namespace
 
 }  // namespace engine::testing
