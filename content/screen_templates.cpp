@@ -182,8 +182,9 @@ engine::Button& RoundButton(GameObject& parent, const std::string& name, vec2 an
 }
 
 /// A switch track with its knob: on is green with the knob right, off grey with it left.
-std::shared_ptr<engine::Sprite> DrawSwitch(bool on) {
-    constexpr int W = 208, H = 112;
+constexpr int SwitchWidth = 208, SwitchHeight = 112;
+std::vector<uint8_t> SwitchPixels(bool on) {
+    constexpr int W = SwitchWidth, H = SwitchHeight;
     const vec4 track = on ? Green : Grey;
     std::vector<uint8_t> px(static_cast<size_t>(W * H * 4));
     const float r = H * 0.5f;
@@ -206,8 +207,15 @@ std::shared_ptr<engine::Sprite> DrawSwitch(bool on) {
             o[3] = static_cast<uint8_t>(alpha * 255.0f);
         }
     }
-    return engine::Sprite::FromTexture(engine::Texture::FromPixels(W, H, std::move(px)),
-                                       on ? "switch_on" : "switch_off");
+    return px;
+}
+
+/// The switch's face, drawn the first time the settings screen shows it: a race never does.
+std::shared_ptr<engine::Sprite> DrawSwitch(bool on) {
+    return engine::Sprite::FromTexture(
+        engine::Texture::Deferred(SwitchWidth, SwitchHeight, engine::TextureFormat::Rgba8,
+                                  [on] { return SwitchPixels(on); }),
+        on ? "switch_on" : "switch_off");
 }
 
 /// The switch in one position, drawn once and shared by every switch of the game.
