@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numeric>
 
 #include <fmt/format.h>
@@ -101,52 +102,101 @@ constexpr float UvTolerance = 0.002f;
 // the renderer can leave out when they are behind the camera.
 constexpr size_t MaxSectionsSkipped = 32;
 
-// Called for every vertex of every section a straight run might span: kept small enough to inline.
-inline bool Near(glm::vec3 a, glm::vec3 b, float tolerance) {
-    return std::abs(a.x - b.x) <= tolerance && std::abs(a.y - b.y) <= tolerance &&
-           std::abs(a.z - b.z) <= tolerance;
+// Each vertex's position, normal and texture coordinates, one row of floats per section, and how far
+// each of them may lie off the straight line.
+constexpr size_t FloatsPerVertex = 8;
+constexpr float Tolerances[FloatsPerVertex] = {PositionTolerance, PositionTolerance, PositionTolerance,
+                                               NormalTolerance,   NormalTolerance,   NormalTolerance,
+                                               UvTolerance,       UvTolerance};
+
+std::vector<float> FlatRows(const std::vector<engine::Vertex>& rows) {
+    std::vector<float> flat;
+    flat.reserve(rows.size() * FloatsPerVertex);
+    for (const engine::Vertex& v : rows) {
+        flat.insert(flat.end(), {v.Position.x, v.Position.y, v.Position.z, v.Normal.x, v.Normal.y, v.Normal.z,
+                                 v.Uv.x, v.Uv.y});
+    }
+    return flat;
 }
 
-// Whether every section strictly between first and last is drawn, to within the tolerance, by quads
-// from first straight to last: its vertices where the straight line puts them, the same walls.
-bool Spans(const std::vector<engine::Vertex>& rows, size_t perSection, const std::vector<Section>& sections,
-           const std::vector<size_t>& leftmost, const std::vector<size_t>& rightmost, size_t first,
-           size_t last) {
-    const float length = sections[last].Along - sections[first].Along;
-    if (length <= 0.0f) {
-        return false;
+// Four floats side by side, and the per-lane result of comparing two of them (all bits set where true).
+using Four = float __attribute__((vector_size(16)));
+using FourMask = int32_t __attribute__((vector_size(16)));
+
+inline Four LoadFour(const float* p) {
+    Four v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline Four Magnitude(Four v) {
+    return reinterpret_cast<Four>(reinterpret_cast<FourMask>(v) & 0x7fffffff);
+}
+
+// Whether the row `here` lies, to within the tolerances, where the straight line from row `a` to row `b`
+// puts it at `t`: glm's mix, a * (1 - t) + b * t, component by component, four at a time.
+bool OnTheLine(const float* a, const float* b, const float* here, size_t floats, float t) {
+    static_assert(FloatsPerVertex == 8);
+    const Four keep = Four{} + (1.0f - t);
+    const Four at = Four{} + t;
+    const Four lower = LoadFour(Tolerances);
+    const Four upper = LoadFour(Tolerances + 4);
+    FourMask near = FourMask{} - 1;
+    for (size_t i = 0; i < floats; i += FloatsPerVertex) {
+        const Four first = (LoadFour(a + i) * keep + LoadFour(b + i) * at) - LoadFour(here + i);
+        const Four second = (LoadFour(a + i + 4) * keep + LoadFour(b + i + 4) * at) - LoadFour(here + i + 4);
+        near &= (Magnitude(first) <= lower) & (Magnitude(second) <= upper);
     }
-    for (size_t s = first + 1; s < last; ++s) {
-        if (leftmost[s] != leftmost[first] || rightmost[s] != rightmost[first]) {
-            return false;
-        }
-        const float t = (sections[s].Along - sections[first].Along) / length;
-        for (size_t k = 0; k < perSection; ++k) {
-            const engine::Vertex& a = rows[first * perSection + k];
-            const engine::Vertex& b = rows[last * perSection + k];
-            const engine::Vertex& here = rows[s * perSection + k];
-            if (!Near(glm::mix(a.Position, b.Position, t), here.Position, PositionTolerance) ||
-                !Near(glm::mix(a.Normal, b.Normal, t), here.Normal, NormalTolerance) ||
-                !Near(glm::vec3(glm::mix(a.Uv, b.Uv, t), 0.0f), glm::vec3(here.Uv, 0.0f), UvTolerance)) {
-                return false;
-            }
-        }
-    }
-    return leftmost[last] == leftmost[first] && rightmost[last] == rightmost[first];
+    return (near[0] & near[1] & near[2] & near[3]) != 0;
 }
 
 // The sections, in order, that the road's shape needs: the first and the last, and each one where a
-// straight run from the last kept section ends.
+// straight run from the last kept section ends. A run from `first` to `last` holds when every section
+// strictly between is drawn, to within the tolerances, by quads from first straight to last (its vertices
+// where the straight line puts them) and the walls stay with the same lanes all along.
 std::vector<size_t> SectionsTheShapeNeeds(const std::vector<engine::Vertex>& rows, size_t perSection,
                                           const std::vector<Section>& sections,
                                           const std::vector<size_t>& leftmost,
                                           const std::vector<size_t>& rightmost) {
+    const std::vector<float> flat = FlatRows(rows);
+    const size_t floats = perSection * FloatsPerVertex;
+    auto row = [&](size_t s) { return flat.data() + s * floats; };
+    // Whether section `s` lies on the line from `first` to `last`, whose ends are `length` apart.
+    auto onTheLine = [&](size_t first, size_t last, size_t s, float length) {
+        const float t = (sections[s].Along - sections[first].Along) / length;
+        // A t out of range would put NaN in every mix, and no vertex would be near.
+        return std::isfinite(t) && OnTheLine(row(first), row(last), row(s), floats, t);
+    };
+    auto spans = [&](size_t first, size_t last) {
+        const float length = sections[last].Along - sections[first].Along;
+        if (length <= 0.0f) {
+            return false;
+        }
+        // The middle of a run strays furthest from a bend's chord: try it first.
+        const size_t middle = first + (last - first) / 2;
+        if (middle > first && !onTheLine(first, last, middle, length)) {
+            return false;
+        }
+        for (size_t s = first + 1; s < last; ++s) {
+            if (s != middle && !onTheLine(first, last, s, length)) {
+                return false;
+            }
+        }
+        return true;
+    };
+
     std::vector<size_t> kept{0};
     size_t anchor = 0;
     while (anchor + 1 < sections.size()) {
+        // The first section past the anchor whose walls belong to other lanes: no run reaches it.
+        size_t walls = anchor + 1;
+        while (walls < sections.size() && leftmost[walls] == leftmost[anchor] &&
+               rightmost[walls] == rightmost[anchor]) {
+            ++walls;
+        }
         size_t reach = anchor + 1;
-        while (reach + 1 < sections.size() && reach - anchor < MaxSectionsSkipped &&
-               Spans(rows, perSection, sections, leftmost, rightmost, anchor, reach + 1)) {
+        while (reach + 1 < sections.size() && reach - anchor < MaxSectionsSkipped && reach + 1 < walls &&
+               spans(anchor, reach + 1)) {
             ++reach;
         }
         kept.push_back(reach);

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
@@ -144,6 +146,81 @@ TEST_F(Road, StraightRunsTakeFewSectionsAndBendsKeepTheirShape) {
     }
 }
 
+// FNV-1a over every vertex, index and sub-mesh range: any change to the mesh, however small, shows.
+uint64_t Fingerprint(const engine::Mesh& mesh) {
+    uint64_t hash = 14695981039346656037ull;
+    auto add = [&](const void* data, size_t size) {
+        for (size_t i = 0; i < size; ++i) {
+            hash = (hash ^ static_cast<const unsigned char*>(data)[i]) * 1099511628211ull;
+        }
+    };
+    static_assert(sizeof(engine::Vertex) == 12 * sizeof(float), "a vertex without padding");
+    add(mesh.Vertices.data(), mesh.Vertices.size() * sizeof(engine::Vertex));
+    add(mesh.Indices.data(), mesh.Indices.size() * sizeof(uint32_t));
+    for (int i = 0; i < mesh.SubMeshCount(); ++i) {
+        const engine::SubMesh range = mesh.GetSubMesh(i);
+        add(&range.FirstIndex, sizeof range.FirstIndex);
+        add(&range.IndexCount, sizeof range.IndexCount);
+    }
+    return hash;
+}
+
+std::shared_ptr<engine::Spline> Winding(float sideways, float drift = 0.0f) {
+    std::vector<glm::vec3> p;
+    for (int i = 0; i < 13; ++i) {
+        const float t = static_cast<float>(i);
+        p.emplace_back(4.0f * std::sin(t * 0.5f) + sideways + drift * t, 0.8f * std::sin(t * 0.7f),
+                       14.17f * t);
+    }
+    return std::make_shared<engine::Spline>(p);
+}
+
+TEST_F(Road, MeshesStayByteForByteWhatTheyWere) {
+    // Recorded from the road builder before its section thinning was made faster: the thinning must
+    // keep exactly the same sections. A winding road with its lanes on its own spline; lanes of their
+    // own that wind with it; lanes that drift across each other, so the walls change lanes; and lanes
+    // that close in on each other over a long straight, so their widths change along it.
+    auto road = Winding(0.0f);
+    auto straight = Straight(0.0f, 80.0f);
+    auto closing = [](float x) {
+        return std::make_shared<engine::Spline>(
+            std::vector<glm::vec3>{{x, 0.0f, 0.0f}, {x * 0.3f, 0.0f, 80.0f}});
+    };
+    struct Case {
+        const char* Name;
+        std::shared_ptr<engine::Spline> Road;
+        std::vector<RoadLane> Lanes;
+        float SampleDistance;
+        uint64_t Expected;
+    } cases[] = {
+        {"shared spline",
+         road,
+         {{road, 3.0f}, {road, 1.0f}, {road, -1.0f}, {road, -3.0f}},
+         0.5f,
+         7849961827619966640ull},
+        {"separate splines",
+         road,
+         {{Winding(-3.0f), 0.0f}, {Winding(-1.0f), 0.0f}, {Winding(1.0f), 0.0f}, {Winding(3.0f), 0.0f}},
+         0.5f,
+         2346143683676243626ull},
+        {"crossing lanes",
+         road,
+         {{Winding(-3.0f, 0.5f), 0.0f}, {Winding(3.0f, -0.5f), 0.0f}, {road, 0.0f}},
+         0.4f,
+         1281163902838146708ull},
+        {"closing lanes",
+         straight,
+         {{closing(-3.0f), 0.0f}, {closing(0.0f), 0.0f}, {closing(3.0f), 0.0f}},
+         0.5f,
+         2826192905987828403ull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto mesh = BuildRoadMesh(*c.Road, c.Lanes, 8.0f, 2.0f, c.SampleDistance);
+        EXPECT_EQ(Fingerprint(*mesh), c.Expected) << mesh->Vertices.size() << " vertices";
+    }
+}
+
 TEST_F(Road, GeneratorDrawsOneMaterialSlotPerRouteInRouteOrder) {
     engine::GameObject& roadObject = engine::GameObject::Create("Road");
     auto& generator = roadObject.AddComponent<SplineMultiplePathGenerator>();
@@ -217,7 +294,7 @@ content::LevelDescription TwoRouteLevel(bool withRoad) {
     for (int i = 0; i < 2; ++i) {
         content::LevelRoute route;
         route.Name = i == 0 ? "Left" : "Right";
-        route.Spline = {{0, 0, 0}, {0, 0, 30}};
+        route.Spline = {{0, 0, 2826192905987828403ull}, {0, 0, 30}};
         route.Offset = i == 0 ? 1.0f : -1.0f;
         route.FinalPoint.Position = {0, 0, 34};
         level.Routes.push_back(route);
