@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/math/functions.h"
 #include "engine/scene/game_object.h"
 
 namespace engine {
@@ -62,7 +63,22 @@ Pose Pose::Blend(const Pose& from, const Pose& to, float weight) {
 
 int AnimatorController::AddState(std::string name, AnimationClip clip, float speed) {
     _states.push_back({std::move(name), std::move(clip), speed});
+    ListTransitionsTried();
     return static_cast<int>(_states.size()) - 1;
+}
+
+void AnimatorController::ListTransitionsTried() {
+    _tried.assign(_states.size(), {});
+    for (size_t state = 0; state < _states.size(); ++state) {
+        for (int pass = 0; pass < 2; ++pass) {
+            for (size_t i = 0; i < _transitions.size(); ++i) {
+                const int from = _transitions[i].From;
+                if (pass == 0 ? from == AnyState : from == static_cast<int>(state)) {
+                    _tried[state].push_back(static_cast<int>(i));
+                }
+            }
+        }
+    }
 }
 
 void AnimatorController::AddBool(std::string name) {
@@ -84,6 +100,7 @@ void AnimatorController::AddTransition(int from, int to, std::vector<TransitionC
         condition.ParameterIndex = FindParameter(condition.ParameterHash);
     }
     _transitions.push_back({from, to, std::move(conditions), duration, exitTime});
+    ListTransitionsTried();
 }
 
 int AnimatorController::FindState(std::string_view name) const {
@@ -254,7 +271,7 @@ float Animator::ClipTime(int state, float time) const {
     if (clip.Length <= 0.0f) {
         return 0.0f;
     }
-    return clip.Loop ? std::fmod(time, clip.Length) : std::min(time, clip.Length);
+    return clip.Loop ? Fmod(time, clip.Length) : std::min(time, clip.Length);
 }
 
 void Animator::Advance(float seconds) {
@@ -269,19 +286,13 @@ void Animator::Advance(float seconds) {
         _previousTime += seconds * states[static_cast<size_t>(_previous)].Speed;
     }
 
-    // One transition per step at most, AnyState ones first.
+    // One transition per step at most, AnyState ones first: the controller lists them by state.
     const AnimatorTransition* taken = nullptr;
-    for (int pass = 0; pass < 2 && taken == nullptr; ++pass) {
-        for (const AnimatorTransition& t : Controller->Transitions()) {
-            const bool fromAny = t.From == AnimatorController::AnyState;
-            // Most transitions leave another state: passed over here, before the full test.
-            if (fromAny != (pass == 0) || (!fromAny && t.From != _current)) {
-                continue;
-            }
-            if (Holds(t)) {
-                taken = &t;
-                break;
-            }
+    const auto& transitions = Controller->Transitions();
+    for (const int i : Controller->TransitionsTried(_current)) {
+        if (Holds(transitions[static_cast<size_t>(i)])) {
+            taken = &transitions[static_cast<size_t>(i)];
+            break;
         }
     }
     if (taken != nullptr) {

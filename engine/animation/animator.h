@@ -91,11 +91,18 @@ public:
     const std::vector<Parameter>& Parameters() const { return _parameters; }
     /// Index into Parameters() of the parameter with that hash, or -1.
     int FindParameter(int32_t hash) const;
+    /// Indices into Transitions() of those an animator in `state` tries, in the order it tries them:
+    /// the ones from AnyState, then the state's own, each in the order added.
+    const std::vector<int>& TransitionsTried(int state) const { return _tried[static_cast<size_t>(state)]; }
 
 private:
+    /// Makes _tried again, for every state.
+    void ListTransitionsTried();
+
     std::vector<AnimatorState> _states;
     std::vector<Parameter> _parameters;
     std::vector<AnimatorTransition> _transitions;
+    std::vector<std::vector<int>> _tried;
 };
 
 /// Plays a controller on the bones found below its object: each Bone is the first descendant

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <type_traits>
 
@@ -48,6 +49,20 @@ inline glm::vec3 MoveTowards(const glm::vec3& current, const glm::vec3& target, 
 /// Wraps t into [0, length): Repeat(5.5, 2) is 1.5, Repeat(-0.5, 2) is 1.5. Length must be positive.
 inline float Repeat(float t, float length) {
     return std::clamp(t - std::floor(t / length) * length, 0.0f, length);
+}
+
+/// std::fmod(x, y), to the bit, with a quick path for a positive x below 2^24 times a positive y
+/// (an animation's time within its clip's length). fmod's answer is exact; so is x - q y worked in
+/// double with a whole q, as both are whole multiples of y's last bit and need fewer than 53 bits. And
+/// q is the whole part of the double quotient: a remainder other than 0 is at least y's last bit, so
+/// the quotient stands at least 2^-24 clear of a whole number, far more than double rounding moves it.
+inline float Fmod(float x, float y) {
+    if (x > 0.0f && y > 0.0f && std::isfinite(y) && x < y * 16777216.0f) {
+        const double dx = x;
+        const double dy = y;
+        return static_cast<float>(dx - static_cast<double>(static_cast<int64_t>(dx / dy)) * dy);
+    }
+    return std::fmod(x, y);
 }
 
 /// Goes 0 -> length -> 0 as t rises: PingPong(3, 2) is 1.

@@ -75,6 +75,7 @@ void Spline::SetPoints(std::vector<glm::vec3> points, bool closed, std::vector<f
 void Spline::Rebuild() {
     _segments.clear();
     _table.clear();
+    _tableStep = 1;
     _tablePoints.clear();
     _bounds.clear();
     _length = 0.0f;
@@ -169,9 +170,23 @@ float Spline::ParameterAtDistance(float distance) const {
     if (distance >= _length) {
         return static_cast<float>(SegmentCount());
     }
-    // First entry beyond the distance; the one before it is at or below.
-    auto it = std::upper_bound(_table.begin(), _table.end(), distance);
-    const size_t hi = static_cast<size_t>(it - _table.begin());
+    // First entry beyond the distance; the one before it is at or below. The table never falls, so
+    // an entry above the distance whose predecessor is not is that first entry: last time's, or the
+    // next, is tried before the table is searched.
+    const size_t entries = _table.size();
+    size_t hi = _tableStep;
+    const auto brackets = [&](size_t i) {
+        return i > 0 && i < entries && _table[i - 1] <= distance && distance < _table[i];
+    };
+    if (!brackets(hi)) {
+        if (brackets(hi + 1)) {
+            ++hi;
+        } else {
+            hi = static_cast<size_t>(std::upper_bound(_table.begin(), _table.end(), distance) -
+                                     _table.begin());
+        }
+    }
+    _tableStep = hi;
     const size_t lo = hi - 1;
     const float span = _table[hi] - _table[lo];
     const float fraction = span > 0.0f ? (distance - _table[lo]) / span : 0.0f;

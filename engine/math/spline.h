@@ -104,6 +104,9 @@ private:
     float _length = 0.0f;
     /// The last answer of SampleAtDistance (its Distance is the clamped distance asked for).
     mutable std::optional<SplineSample> _last;
+    /// The table entry ParameterAtDistance last found just beyond its distance: a runner moves on a
+    /// little each frame, so the next one is usually the same entry or the one after it.
+    mutable size_t _tableStep = 1;
 };
 
 }  // namespace engine

@@ -86,6 +86,7 @@ void Behaviour::Refresh() {
     bool on = objectActive && _enabled && _awoken;
     if (on && !_on) {
         _on = true;
+        ++s_turnedOn;
         SceneManager::Guard("OnEnable", [this] { OnEnable(); });
     } else if (!on && _on) {
         _on = false;

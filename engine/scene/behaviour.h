@@ -62,6 +62,9 @@ private:
     /// Runs OnDisable (when on) and marks the behaviour as going away, so nothing re-enables it.
     void DisableForDestroy();
 
+    /// Counts every time a behaviour turns on: while it stands still, no behaviour that was off is on.
+    static inline uint64_t s_turnedOn = 0;
+
     bool _enabled = true;
     bool _awoken = false;
     bool _on = false;

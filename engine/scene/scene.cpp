@@ -29,6 +29,10 @@ struct World {
     uint64_t lastOrder = 0;
     /// The behaviours not started yet, in creation order (most of them start on their first frame).
     std::vector<Behaviour*> unstarted;
+    /// How many at the front of `unstarted` were found unable to start when Behaviour::s_turnedOn
+    /// stood at `idleSince`: until another behaviour turns on they still cannot, and are not looked at.
+    size_t unstartedIdle = 0;
+    uint64_t idleSince = 0;
     /// Components destroyed on their own, kept until Compact so pointers stay valid in the frame.
     std::vector<std::unique_ptr<Component>> graveyard;
     std::vector<Ref<GameObject>> pendingObjects;
@@ -225,8 +229,12 @@ void SceneManager::UpdateBehaviours() {
         return b != nullptr && b->_on && !b->_pendingDestroy && !b->GetGameObject()._pendingDestroy;
     };
     // Start walks only the ones still waiting; a switched-off one keeps waiting until it is back on.
+    // Those found off last time are passed over while nothing has turned on since (being destroyed is
+    // never undone).
+    const uint64_t turnedOn = Behaviour::s_turnedOn;
+    const size_t from = w.idleSince == turnedOn ? std::min(w.unstartedIdle, waiting) : 0;
     bool anyStarted = false;
-    for (size_t i = 0; i < waiting; ++i) {
+    for (size_t i = from; i < waiting; ++i) {
         Behaviour* b = w.unstarted[i];
         if (runnable(b) && !b->_started) {
             b->_started = true;
@@ -252,7 +260,12 @@ void SceneManager::UpdateBehaviours() {
         }
         w.unstarted.erase(w.unstarted.begin() + static_cast<ptrdiff_t>(kept),
                           w.unstarted.begin() + static_cast<ptrdiff_t>(waiting));
+        w.unstartedIdle = kept;
+    } else {
+        w.unstartedIdle = waiting;
     }
+    // Anything a Start turned on moved the count on from this, so the next frame looks at them all.
+    w.idleSince = turnedOn;
     // The ones just started join the walk in their creation order; most are newer than all in it.
     if (!w.started.empty()) {
         const size_t before = w.behaviours.size();
@@ -364,6 +377,7 @@ void SceneManager::Compact() {
     // Behaviours first: they are still in memory, so their destroyed flag can be read.
     std::erase_if(w.behaviours, [](Behaviour* b) { return b == nullptr || b->IsDestroyed(); });
     std::erase_if(w.unstarted, [](Behaviour* b) { return b == nullptr || b->IsDestroyed(); });
+    w.unstartedIdle = 0;
     std::erase_if(w.objects, [](const std::unique_ptr<GameObject>& o) { return o->IsDestroyed(); });
     w.graveyard.clear();
 }
@@ -451,6 +465,7 @@ void SceneManager::Reset() {
     w.behaviours.clear();
     w.started.clear();
     w.unstarted.clear();
+    w.unstartedIdle = 0;
     w.active = std::make_unique<Scene>("Untitled");
     w.survivors = std::make_unique<Scene>("DontDestroyOnLoad");
 }

@@ -91,6 +91,37 @@ TEST_F(AnimatorTest, ATriggerStaysSetUntilATransitionTakesItAndAnyStateDoesNotRe
     EXPECT_EQ(animator->CurrentStateName(), "Win");
 }
 
+TEST_F(AnimatorTest, TransitionsAreTriedFromAnyStateFirstThenTheStatesOwnInTheOrderAdded) {
+    // Added after the fixture's: two more ways out of Idle that hold together with Running, one to a
+    // state that does not exist yet when its transition is added, and a second way into Win from any
+    // state that must lose to the first.
+    controller->AddTransition(idle, win, {{TransitionCondition::If, "Running"}}, 0.0f);
+    controller->AddTransition(idle, 3, {{TransitionCondition::IfNot, "Running"}}, 0.0f);
+    controller->AddTransition(3, run, {{TransitionCondition::If, "Running"}}, 0.0f);
+    const int jump = controller->AddState("Jump", Lift(3.0f));
+    controller->AddTrigger("Jump");
+    controller->AddTransition(AnimatorController::AnyState, jump, {{TransitionCondition::If, "Jump"}}, 0.0f);
+
+    animator->SetBool("Running", true);
+    animator->Advance(0.1f);
+    EXPECT_EQ(animator->CurrentStateName(), "Run") << "Idle's first transition, added before the other";
+
+    animator->SetBool("Running", false);
+    animator->Advance(0.1f);
+    animator->Advance(0.1f);
+    EXPECT_EQ(animator->CurrentStateName(), "Jump") << "Run to Idle, then Idle's transition to state 3";
+    animator->SetTrigger("Jump");
+    animator->Advance(0.1f);
+    EXPECT_EQ(animator->CurrentStateName(), "Jump");
+    EXPECT_FLOAT_EQ(animator->StateTime(), 0.1f) << "from any state, Jump is not restarted";
+    EXPECT_TRUE(animator->IsTriggerSet(Animator::StringToHash("Jump")));
+    animator->SetBool("Running", true);
+    animator->SetTrigger("Win");
+    animator->Advance(0.1f);
+    EXPECT_EQ(animator->CurrentStateName(), "Win") << "from any state, before Jump's own way to Run";
+    EXPECT_FLOAT_EQ(BodyHeight(), 2.6f);
+}
+
 TEST_F(AnimatorTest, ACrossFadeBlendsFromTheOldPoseToTheNewOne) {
     controller->AddTransition(idle, win, {{TransitionCondition::IfNot, "Running"}}, 1.0f, 0.5f);
     animator->Advance(0.25f);

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
 #include "engine/math/functions.h"
 
 using namespace engine;
@@ -59,4 +65,46 @@ TEST(MathFunctions, SmoothDampArrivesWithoutOvershoot) {
     // A speed limit caps the step.
     float v = 0.0f;
     EXPECT_LE(SmoothDamp(0.0f, 100.0f, v, 0.3f, 0.1f, 2.0f), 2.0f * 0.3f + 1e-4f);
+}
+
+TEST(MathFunctions, FmodGivesTheLibraryAnswerToTheBit) {
+    // Near whole multiples is where a quotient rounded the wrong way would show; the rest check that
+    // the slow path keeps the library's answers for signs, zeros, infinities and huge quotients.
+    const auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+    const float lengths[] = {0.625f, 1.0f / 1.6f, 1.0f / 1.9f, 3.0f, 2.2f, 1e-30f, 7e-45f, 3e38f};
+    std::vector<float> times = {0.0f,
+                                -0.0f,
+                                1e-7f,
+                                0.5f,
+                                60.0f,
+                                1e9f,
+                                3.4e38f,
+                                -2.5f,
+                                std::numeric_limits<float>::infinity(),
+                                std::numeric_limits<float>::quiet_NaN()};
+    for (const float length : lengths) {
+        for (int k : {1, 2, 3, 7, 96, 1000, 16777215, 16777216, 16777217}) {
+            const float multiple = static_cast<float>(k) * length;
+            times.push_back(multiple);
+            times.push_back(std::nextafter(multiple, 0.0f));
+            times.push_back(std::nextafter(multiple, 1e39f));
+        }
+    }
+    // An animation's clock: the frame time added on, frame by frame, for a minute.
+    float clock = 0.0f;
+    for (int frame = 0; frame < 3600; ++frame) {
+        clock += 1.0f / 60.0f;
+        times.push_back(clock);
+    }
+    for (const float length : lengths) {
+        for (const float t : times) {
+            const float expected = std::fmod(t, length);
+            const float got = Fmod(t, length);
+            if (std::isnan(expected)) {
+                EXPECT_TRUE(std::isnan(got)) << t << " mod " << length;
+            } else {
+                EXPECT_EQ(bits(got), bits(expected)) << t << " mod " << length;
+            }
+        }
+    }
 }

@@ -289,3 +289,38 @@ TEST(Spline, AskingAgainAfterNewPointsSamplesTheNewCurve) {
     ExpectNear(route.SampleAtDistance(25.0f).Location, {10, 0, 0}, 1e-5f);
     ExpectNear(route.SampleAtDistance(-3.0f).Location, {0, 0, 0}, 1e-5f);
 }
+
+TEST(Spline, WalkingAlongGivesTheSamePointsAsAskingAFreshCurve) {
+    // Each distance asked is looked up from where the last one was found; whatever the walk did
+    // before (small steps on, steps back, jumps, new points), the answer must be the one a curve that
+    // was never asked before gives, to the bit.
+    const std::vector<glm::vec3> bend = {{0, 0, 0}, {2, 0, 5}, {-1, 1, 9}, {3, 0, 14}, {0, 0, 20}};
+    const std::vector<glm::vec3> shortLine = {{0, 0, 0}, {0, 0, 3}};
+    Spline walked(bend);
+    const float length = walked.Length();
+    std::vector<float> asked;
+    for (float d = 0.0f; d < length; d += 0.37f) {
+        asked.push_back(d);
+    }
+    for (float d = length; d > 0.0f; d -= 0.53f) {
+        asked.push_back(d);
+    }
+    for (float d : {length * 0.9f, 0.001f, length * 0.5f, length - 1e-4f, length, length * 0.25f, -1.0f}) {
+        asked.push_back(d);
+    }
+    for (float d : asked) {
+        const Spline fresh(bend);
+        const glm::vec3 expected = fresh.LocationAtDistance(d);
+        const glm::vec3 got = walked.LocationAtDistance(d);
+        EXPECT_EQ(got.x, expected.x) << "at " << d;
+        EXPECT_EQ(got.y, expected.y) << "at " << d;
+        EXPECT_EQ(got.z, expected.z) << "at " << d;
+    }
+    // Found last near the end of a long curve, then given a short one: nothing left over from the old
+    // table is used.
+    walked.SetPoints(shortLine);
+    const Spline fresh(shortLine);
+    for (float d : {2.5f, 0.4f, 2.9f}) {
+        EXPECT_EQ(walked.LocationAtDistance(d).z, fresh.LocationAtDistance(d).z) << "at " << d;
+    }
+}

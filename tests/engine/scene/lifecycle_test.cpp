@@ -110,6 +110,66 @@ TEST_F(Lifecycle, ABehaviourSwitchedOnLateUpdatesInItsCreationPlace) {
                             "a:Update", "b:Update", "c:Update", "d:Update"));
 }
 
+TEST_F(Lifecycle, WaitingBehavioursStartTheFrameAfterAnythingTurnsThemOn) {
+    // Off behaviours wait for Start across idle frames; whoever turns one on (a Start, an Update
+    // before or after it in the walk, or code between frames), it starts on the next frame, and one
+    // turned on and off again between frames does not start.
+    struct Switch : Behaviour {
+        std::vector<GameObject*> OnStart;
+        std::vector<GameObject*> OnUpdate;
+        void Start() override {
+            for (GameObject* o : OnStart) {
+                o->SetActive(true);
+            }
+        }
+        void Update() override {
+            for (GameObject* o : OnUpdate) {
+                o->SetActive(true);
+            }
+            OnUpdate.clear();
+        }
+    };
+    const auto off = [](const char* name) -> GameObject& {
+        GameObject& o = GameObject::Create(name);
+        o.SetActive(false);
+        o.AddComponent<Probe>(name);
+        return o;
+    };
+    GameObject& early = off("early");
+    GameObject& byStart = off("byStart");
+    GameObject& flicker = off("flicker");
+    GameObject& host = GameObject::Create("host");
+    auto& lever = host.AddComponent<Switch>();
+    GameObject& late = off("late");
+    GameObject& between = off("between");
+    for (int i = 0; i < 3; ++i) {
+        loop.RunFrame();
+    }
+    EXPECT_TRUE(TakeCalls().empty());
+
+    lever.OnUpdate = {&early, &late};
+    loop.RunFrame();
+    EXPECT_THAT(TakeCalls(), ElementsAre("early:Awake", "early:OnEnable", "late:Awake", "late:OnEnable"));
+    flicker.SetActive(true);
+    flicker.SetActive(false);
+    loop.RunFrame();
+    EXPECT_THAT(TakeCalls(), ElementsAre("flicker:Awake", "flicker:OnEnable", "flicker:OnDisable",
+                                         "early:Start", "late:Start", "early:Update", "late:Update"));
+
+    // A Start that turns another on: that one waits for the frame after.
+    auto& second = GameObject::Create("second").AddComponent<Switch>();
+    second.OnStart = {&byStart};
+    loop.RunFrame();
+    between.SetActive(true);
+    loop.RunFrame();
+    loop.RunFrame();
+    EXPECT_THAT(TakeCalls(),
+                ElementsAre("byStart:Awake", "byStart:OnEnable", "early:Update", "late:Update",
+                            "between:Awake", "between:OnEnable", "byStart:Start", "between:Start",
+                            "early:Update", "byStart:Update", "late:Update", "between:Update", "early:Update",
+                            "byStart:Update", "late:Update", "between:Update"));
+}
+
 TEST_F(Lifecycle, InactiveObjectsWaitForAwakeAndNeverUpdate) {
     GameObject& parent = GameObject::Create("parent");
     parent.SetActive(false);
