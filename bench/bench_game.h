@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,8 @@ public:
         bool Windowed = false;
         /// Saved progress to start from: the level the player is on (0 is the tutorial).
         int Level = 0;
+        /// Reads the content on a worker while the host (the window) opens, as the game's own start does.
+        bool ReadAhead = false;
     };
 
     /// A fresh data folder each time: every game starts as a first-time player's, unless `setup`
@@ -58,13 +61,18 @@ public:
         options.AssetsDir = SPELLDASH_SOURCE_DIR "/assets";
         options.Autoplay = true;
         options.AutoplaySkill = skill;
+        std::future<content::ConfigurationReadAhead> ahead;
+        if (setup.ReadAhead) {
+            ahead = app::ReadContentAhead(options);
+        }
         engine::HostOptions hostOptions;
         hostOptions.Headless = !setup.Windowed;
         hostOptions.MaxFps = 0;
         hostOptions.Window.VSync = false;
         _host = engine::Host::Create(hostOptions, &Error);
         const auto hostMade = std::chrono::steady_clock::now();
-        _session = app::GameSession::Start(options, Error);
+        _session = setup.ReadAhead ? app::GameSession::Start(options, Error, ahead)
+                                   : app::GameSession::Start(options, Error);
         HostSeconds = std::chrono::duration<double>(hostMade - start).count();
         SessionSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - hostMade).count();
         if (!_host || !_session) {

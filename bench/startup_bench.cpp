@@ -83,69 +83,6 @@ void LaunchBareWindowToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(LaunchBareWindowToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// A windowed start in this process, as the game's own start does it: the content read on a worker
-// while the window opens, the session, the frame loop with the host and the built-in player.
-class WindowedStart {
-public:
-    WindowedStart() {
-        engine::Log::SetEcho(false);
-        engine::Services::Clear<game::GameData>();
-        _data = std::filesystem::temp_directory_path() / ("spelldash_steps_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(_data);
-        app::GameOptions options;
-        options.Seed = 3;
-        options.DataDir = _data.string();
-        options.AssetsDir = SPELLDASH_SOURCE_DIR "/assets";
-        options.Autoplay = true;
-        options.AutoplaySkill = 0.7f;
-        const auto start = std::chrono::steady_clock::now();
-        auto ahead = app::ReadContentAhead(options);
-        engine::HostOptions hostOptions;
-        hostOptions.MaxFps = 0;
-        hostOptions.Window.VSync = false;
-        _host = engine::Host::Create(hostOptions, &Error);
-        const auto hostMade = std::chrono::steady_clock::now();
-        if (!_host) {
-            return;
-        }
-        _session = app::GameSession::Start(options, Error, ahead);
-        HostSeconds = std::chrono::duration<double>(hostMade - start).count();
-        SessionSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - hostMade).count();
-        if (!_session) {
-            return;
-        }
-        _host->Attach(_loop);
-        _session->Attach(_loop);
-        _session->AttachPlayers(_loop, *_host);
-    }
-    ~WindowedStart() {
-        if (_session) {
-            std::string ignored;
-            _session->Finish(ignored);
-        }
-        engine::FrameLoop::ResetEngine();
-        _session.reset();
-        _host.reset();
-        std::filesystem::remove_all(_data);
-        engine::Log::ClearCapture();
-    }
-    WindowedStart(const WindowedStart&) = delete;
-    WindowedStart& operator=(const WindowedStart&) = delete;
-
-    bool Ok() const { return _host != nullptr && _session != nullptr; }
-    void Frame() { _loop.RunFrame(); }
-
-    std::string Error;
-    double HostSeconds = 0.0;
-    double SessionSeconds = 0.0;
-
-private:
-    std::filesystem::path _data;
-    engine::FrameLoop _loop;
-    std::unique_ptr<engine::Host> _host;
-    std::unique_ptr<app::GameSession> _session;
-};
-
 // The steps of a windowed start in this process, in milliseconds: the window, its GL context and the
 // render device (with the one shader it builds at once), the content being read beside them; what is
 // left of the session's start (templates, the configuration taken from the read, the boot scene); the
@@ -159,7 +96,9 @@ void LaunchStepsWindowed(benchmark::State& state) {
     }
     double host = 0, session = 0, firstFrame = 0, toMenu = 0, teardown = 0;
     for (auto _ : state) {
-        auto game = std::make_unique<WindowedStart>();
+        // As the game's own start does it: the content read on a worker while the window opens.
+        auto game = std::make_unique<bench::HeadlessGame>(
+            3, 0.7f, bench::HeadlessGame::Setup{.Windowed = true, .ReadAhead = true});
         if (!game->Ok()) {
             state.SkipWithError(game->Error.c_str());
             return;
