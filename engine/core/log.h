@@ -26,6 +26,8 @@ public:
     static void Warning(std::string_view text);
     static void Error(std::string_view text);
     static void Exception(const std::exception& e);
+    /// A line of any level: for lines kept aside (as LogLines) and written later.
+    static void Write(LogLevel level, std::string_view text);
 
     static const std::vector<LogLine>& Lines();
     /// True when some captured line of that level contains the text.
@@ -41,7 +43,6 @@ public:
     static void Reset();
 
 private:
-    static void Write(LogLevel level, std::string_view text);
     static void WriteRepeats();
     static void Emit(LogLevel level, const std::string& text);
 };

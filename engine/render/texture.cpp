@@ -16,15 +16,20 @@ PixelKeeping& Keeping() {
     return keeping;
 }
 
+/// Sets `error` (when given) to a message naming the file and why the image reader failed on it.
+void ReportFailure(const std::string& path, std::string* error) {
+    const char* reason = stbi_failure_reason();
+    if (error != nullptr) {
+        *error = "can't load image '" + path + "': " + (reason != nullptr ? reason : "unknown error");
+    }
+}
+
 /// Reads an image file as RGBA; on failure sets `error` to a message naming the file and the reason.
 bool Decode(const std::string& path, int& w, int& h, std::vector<uint8_t>& rgba, std::string* error) {
     int channels = 0;
     stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
     if (data == nullptr) {
-        const char* reason = stbi_failure_reason();
-        if (error != nullptr) {
-            *error = "can't load image '" + path + "': " + (reason != nullptr ? reason : "unknown error");
-        }
+        ReportFailure(path, error);
         return false;
     }
     rgba.assign(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
@@ -128,10 +133,7 @@ void Texture::EnsurePixels() {
 std::shared_ptr<Texture> Texture::LoadDeferred(const std::string& path, std::string* error) {
     int w = 0, h = 0, channels = 0;
     if (stbi_info(path.c_str(), &w, &h, &channels) == 0 || w <= 0 || h <= 0) {
-        const char* reason = stbi_failure_reason();
-        if (error != nullptr) {
-            *error = "can't load image '" + path + "': " + (reason != nullptr ? reason : "unknown error");
-        }
+        ReportFailure(path, error);
         return nullptr;
     }
     auto texture = Deferred(w, h, TextureFormat::Rgba8, [path, w, h] {

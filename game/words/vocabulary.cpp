@@ -280,12 +280,8 @@ namespace {
 void Write(DeferredLog* deferred, engine::LogLevel level, std::string text) {
     if (deferred != nullptr) {
         deferred->push_back({level, std::move(text)});
-    } else if (level == engine::LogLevel::Error) {
-        engine::Log::Error(text);
-    } else if (level == engine::LogLevel::Warning) {
-        engine::Log::Warning(text);
     } else {
-        engine::Log::Info(text);
+        engine::Log::Write(level, text);
     }
 }
 
@@ -349,8 +345,8 @@ bool LoadWords(const std::filesystem::path& file, WordList& words, DeferredLog* 
 }  // namespace
 
 void WriteDeferredLog(DeferredLog& lines) {
-    for (engine::LogLine& line : lines) {
-        Write(nullptr, line.Level, std::move(line.Text));
+    for (const engine::LogLine& line : lines) {
+        engine::Log::Write(line.Level, line.Text);
     }
     lines.clear();
 }
