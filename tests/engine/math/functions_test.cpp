@@ -87,7 +87,7 @@ TEST(MathFunctions, FmodGivesTheLibraryAnswerToTheBit) {
             const float multiple = static_cast<float>(k) * length;
             times.push_back(multiple);
             times.push_back(std::nextafter(multiple, 0.0f));
-            times.push_back(std::nextafter(multiple, 1e39f));
+            times.push_back(std::nextafter(multiple, std::numeric_limits<float>::infinity()));
         }
     }
     // An animation's clock: the frame time added on, frame by frame, for a minute.
