@@ -59,7 +59,8 @@ void Renderer::OnDetaching() {
 }
 
 void MeshRenderer::Collect(DrawList& list, const CameraView& view) {
-    if (!Mesh || Mesh->Indices.empty()) {
+    // A mesh made on first use is made here, in the frame that first draws it.
+    if (!Mesh || Mesh->Made().Indices.empty()) {
         return;
     }
     const glm::mat4 model = GetTransform().LocalToWorldMatrix();
