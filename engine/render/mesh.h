@@ -58,6 +58,8 @@ public:
         }
         return *this;
     }
+    /// Making the contents is like filling a cache: a const reader gets the mesh as it will always read.
+    /// (Only MakeOnFirstUse gives a mesh a maker, and it makes no const meshes.)
     const Mesh& Made() const { return const_cast<Mesh*>(this)->Made(); }
     /// False while the maker waits for a first use.
     bool IsMade() const { return !_maker; }
