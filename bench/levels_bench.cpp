@@ -17,7 +17,10 @@
 #include "content/templates.h"
 #include "engine/core/log.h"
 #include "engine/platform/frame_loop.h"
+#include "engine/render/renderers.h"
 #include "engine/scene/template.h"
+#include "game/level/game.h"
+#include "game/model/scene_data.h"
 #include "game/words/vocabulary.h"
 
 namespace {
@@ -56,21 +59,34 @@ void LevelFileLoad(benchmark::State& state) {
 }
 BENCHMARK(LevelFileLoad)->Unit(benchmark::kMillisecond);
 
-/// The last (largest) level read and built into a fresh scene, as a level load does.
-void LevelReadAndBuild(benchmark::State& state) {
+/// The last (largest) level read and built into a fresh scene, as a level load does. The road's mesh
+/// is made when first drawn, so a run without a window never makes it; a windowed load also makes it
+/// (in the frame the road is first drawn), counted in LevelReadAndBuildWithRoadMesh.
+void ReadAndBuild(benchmark::State& state, bool roadMesh) {
     Setup();
     const auto levels = ShippedLevels();
     const std::string file = Assets + "/levels/" + levels.back() + ".json";
     for (auto _ : state) {
         std::string error;
         auto level = content::LoadLevelFile(file, levels.back(), Known, error);
-        content::BuildLevel(*level, std::make_shared<game::Configuration>(), Assets);
+        game::Game& game = content::BuildLevel(*level, std::make_shared<game::Configuration>(), Assets);
+        if (roadMesh) {
+            engine::MeshRenderer* road = game.SceneData->RoadMeshRenderer.Get();
+            benchmark::DoNotOptimize(road->Mesh->Made().Vertices.data());
+        }
         state.PauseTiming();
         engine::FrameLoop::ResetEngine();
         state.ResumeTiming();
     }
 }
+void LevelReadAndBuild(benchmark::State& state) {
+    ReadAndBuild(state, false);
+}
 BENCHMARK(LevelReadAndBuild)->Unit(benchmark::kMillisecond);
+void LevelReadAndBuildWithRoadMesh(benchmark::State& state) {
+    ReadAndBuild(state, true);
+}
+BENCHMARK(LevelReadAndBuildWithRoadMesh)->Unit(benchmark::kMillisecond);
 
 /// The author's check of every shipped level (what ./test runs), without the vocabulary's load.
 void AuthorCheckAllLevels(benchmark::State& state) {

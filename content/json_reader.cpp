@@ -1,6 +1,8 @@
 #include "content/json_reader.h"
 
+#include <charconv>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include <fmt/format.h>
@@ -43,10 +45,13 @@ nlohmann::json ReadJsonFile(const std::filesystem::path& path, const std::string
 }
 
 JsonField::JsonField(const nlohmann::json& value, std::string file, std::string path)
+    : _value(value), _file(std::make_shared<const std::string>(std::move(file))), _path(std::move(path)) {}
+
+JsonField::JsonField(const nlohmann::json& value, std::shared_ptr<const std::string> file, std::string path)
     : _value(value), _file(std::move(file)), _path(std::move(path)) {}
 
 void JsonField::Fail(const std::string& message) const {
-    throw LoadError(_file, _path, message);
+    throw LoadError(*_file, _path, message);
 }
 
 std::string JsonField::TypeName() const {
@@ -69,11 +74,21 @@ std::string JsonField::TypeName() const {
 }
 
 std::string JsonField::PathOf(std::string_view key) const {
-    return _path.empty() ? std::string(key) : fmt::format("{}.{}", _path, key);
+    if (_path.empty()) {
+        return std::string(key);
+    }
+    std::string path;
+    path.reserve(_path.size() + 1 + key.size());
+    path.append(_path).append(1, '.').append(key);
+    return path;
 }
 
 bool JsonField::Has(std::string_view key) const {
-    return _value.is_object() && _value.contains(key) && !_value.at(std::string(key)).is_null();
+    if (!_value.is_object()) {
+        return false;
+    }
+    auto it = _value.find(key);
+    return it != _value.end() && !it->is_null();
 }
 
 JsonField JsonField::operator[](std::string_view key) const {
@@ -82,7 +97,7 @@ JsonField JsonField::operator[](std::string_view key) const {
     }
     auto it = _value.find(key);
     if (it == _value.end() || it->is_null()) {
-        throw LoadError(_file, PathOf(key), "required field is missing");
+        throw LoadError(*_file, PathOf(key), "required field is missing");
     }
     return JsonField(*it, _file, PathOf(key));
 }
@@ -94,7 +109,12 @@ JsonField JsonField::At(size_t index) const {
     if (index >= _value.size()) {
         Fail(fmt::format("has {} elements, element {} is missing", _value.size(), index));
     }
-    return JsonField(_value[index], _file, fmt::format("{}[{}]", _path, index));
+    char digits[24];
+    const auto written = std::to_chars(std::begin(digits), std::end(digits), index);
+    std::string path;
+    path.reserve(_path.size() + 2 + static_cast<size_t>(written.ptr - digits));
+    path.append(_path).append(1, '[').append(digits, written.ptr).append(1, ']');
+    return JsonField(_value[index], _file, std::move(path));
 }
 
 std::vector<JsonField> JsonField::Elements() const {
@@ -145,6 +165,13 @@ glm::vec3 JsonField::Vector() const {
     if (!_value.is_array() || _value.size() != 3) {
         Fail(fmt::format("expected [x, y, z], got {}", _value.dump()));
     }
+    const nlohmann::json& x = _value[0];
+    const nlohmann::json& y = _value[1];
+    const nlohmann::json& z = _value[2];
+    if (x.is_number() && y.is_number() && z.is_number()) {
+        return {x.get<float>(), y.get<float>(), z.get<float>()};
+    }
+    // The first element that is not a number is named in the message.
     return {At(0).Float(), At(1).Float(), At(2).Float()};
 }
 
@@ -154,7 +181,9 @@ glm::vec4 JsonField::Color() const {
     }
     glm::vec4 c(1.0f);
     for (size_t i = 0; i < _value.size(); ++i) {
-        float v = At(i).Float();
+        const nlohmann::json& channel = _value[i];
+        // Only a channel at fault is made a field of its own, for the message.
+        const float v = channel.is_number() ? channel.get<float>() : At(i).Float();
         if (v < 0.0f || v > 1.0f) {
             At(i).Fail(fmt::format("color channels lie between 0 and 1, got {}", v));
         }

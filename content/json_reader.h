@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -34,7 +35,7 @@ public:
     JsonField(const nlohmann::json& value, std::string file, std::string path = "");
 
     const nlohmann::json& Value() const { return _value; }
-    const std::string& File() const { return _file; }
+    const std::string& File() const { return *_file; }
     const std::string& Path() const { return _path; }
 
     bool Has(std::string_view key) const;
@@ -68,10 +69,13 @@ public:
     glm::vec4 Color(std::string_view key, glm::vec4 fallback) const;
 
 private:
+    JsonField(const nlohmann::json& value, std::shared_ptr<const std::string> file, std::string path);
+
     std::string TypeName() const;
 
     const nlohmann::json& _value;
-    std::string _file;
+    // Shared by every field read from the same file: a loader reads thousands of them.
+    std::shared_ptr<const std::string> _file;
     std::string _path;
 };
 

@@ -116,7 +116,7 @@ game::Game& BuildLevel(const LevelDescription& level, std::shared_ptr<game::Conf
         for (const auto& lane : level.Road->TargetMaterials) {
             generator.TargetMaterials.push_back(std::make_shared<engine::Material>(lane.Color, lane.Name));
         }
-        // Level files keep the road's shape, not its mesh: it is made here, once per load.
+        // Level files keep the road's shape, not its mesh: it is made once per load, when first drawn.
         generator.Generate(sceneData->Routes);
     }
 

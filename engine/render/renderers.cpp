@@ -4,7 +4,6 @@
 #include <cassert>
 #include <map>
 
-#include "engine/core/registry.h"
 #include "engine/render/camera.h"
 #include "engine/render/icon_sheet.h"
 #include "engine/scene/game_object.h"
@@ -48,18 +47,61 @@ bool CameraView::SphereVisible(glm::vec3 center, float radius) const {
 bool Renderer::IsVisible() const {
     return Enabled && GetGameObject().ActiveInHierarchy();
 }
+namespace {
+
+// The renderers in attach order. A renderer that leaves only clears its slot, found at once through
+// the slot it keeps, and the list is closed up the next time it is read, or once half of it is cleared
+// (a run without a window never reads it): a level's teardown takes out a thousand renderers, and
+// searching the list for each one was most of that.
+struct RendererList {
+    std::vector<Renderer*> Slots;
+    size_t Cleared = 0;
+};
+
+RendererList& Renderers() {
+    static RendererList list;
+    return list;
+}
+
+}  // namespace
+
+void Renderer::CloseUp() {
+    RendererList& list = Renderers();
+    size_t kept = 0;
+    for (Renderer* renderer : list.Slots) {
+        if (renderer != nullptr) {
+            renderer->_slot = kept;
+            list.Slots[kept++] = renderer;
+        }
+    }
+    list.Slots.resize(kept);
+    list.Cleared = 0;
+}
+
 const std::vector<Renderer*>& Renderer::All() {
-    return Registry<Renderer>::All();
+    if (Renderers().Cleared > 0) {
+        CloseUp();
+    }
+    return Renderers().Slots;
 }
 void Renderer::OnAttached() {
-    Registry<Renderer>::Add(this);
+    RendererList& list = Renderers();
+    _slot = list.Slots.size();
+    list.Slots.push_back(this);
 }
 void Renderer::OnDetaching() {
-    Registry<Renderer>::Remove(this);
+    RendererList& list = Renderers();
+    if (_slot < list.Slots.size() && list.Slots[_slot] == this) {
+        list.Slots[_slot] = nullptr;
+        if (++list.Cleared * 2 > list.Slots.size()) {
+            CloseUp();
+        }
+    }
 }
 
 void MeshRenderer::Collect(DrawList& list, const CameraView& view) {
-    if (!Mesh || Mesh->Indices.empty()) {
+    // A mesh made on first use is made here, in the frame that first draws it.
+    if (!Mesh || Mesh->Made().Indices.empty()) {
         return;
     }
     const glm::mat4 model = GetTransform().LocalToWorldMatrix();

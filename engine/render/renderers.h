@@ -43,11 +43,19 @@ public:
     /// Adds this renderer's draws for one camera pass.
     virtual void Collect(DrawList& list, const CameraView& view) = 0;
 
+    /// Every attached renderer, in the order they were attached.
     static const std::vector<Renderer*>& All();
 
 protected:
     void OnAttached() override;
     void OnDetaching() override;
+
+private:
+    /// Drops the cleared slots of the list All() returns, keeping the order.
+    static void CloseUp();
+
+    /// Where this renderer stands in the list All() returns.
+    size_t _slot = 0;
 };
 
 /// A mesh with one material per sub-mesh. Materials are shared: swap an entry to restyle this

@@ -207,14 +207,15 @@ std::vector<size_t> SectionsTheShapeNeeds(const std::vector<engine::Vertex>& row
 
 }  // namespace
 
-std::shared_ptr<engine::Mesh> BuildRoadMesh(const engine::Spline& spline, const std::vector<RoadLane>& lanes,
-                                            float width, float height, float sampleDistance) {
-    auto mesh = std::make_shared<engine::Mesh>();
+namespace {
+
+void MakeRoadMesh(engine::Mesh& mesh, const engine::Spline& spline, const std::vector<RoadLane>& lanes,
+                  float width, float height, float sampleDistance) {
     const std::vector<Section> sections = Sections(spline, sampleDistance);
     const size_t laneCount = lanes.size();
     if (laneCount == 0 || sections.size() < 2) {
-        mesh->MarkChanged();
-        return mesh;
+        mesh.MarkChanged();
+        return;
     }
     const float share = width / static_cast<float>(laneCount);
     const glm::vec3 down{0.0f, -1.0f, 0.0f};
@@ -289,14 +290,14 @@ std::shared_ptr<engine::Mesh> BuildRoadMesh(const engine::Spline& spline, const 
         // a, b across the earlier section (left to right), c, d the same on the later one: faces up.
         out.insert(out.end(), {a, d, b, a, c, d});
     };
-    mesh->Vertices.reserve(kept.size() * perSection);
+    mesh.Vertices.reserve(kept.size() * perSection);
     // The vertices of `count` columns of the kept sections' rows, starting at column `at`, one kept
     // section after the other; returns the index of the first.
     auto columns = [&](size_t at, size_t count) {
-        const auto first = static_cast<uint32_t>(mesh->Vertices.size());
+        const auto first = static_cast<uint32_t>(mesh.Vertices.size());
         for (size_t s : kept) {
             const auto row = rows.begin() + static_cast<std::ptrdiff_t>(s * perSection + at);
-            mesh->Vertices.insert(mesh->Vertices.end(), row, row + static_cast<std::ptrdiff_t>(count));
+            mesh.Vertices.insert(mesh.Vertices.end(), row, row + static_cast<std::ptrdiff_t>(count));
         }
         return first;
     };
@@ -326,12 +327,29 @@ std::shared_ptr<engine::Mesh> BuildRoadMesh(const engine::Spline& spline, const 
     }
 
     for (size_t l = 0; l < laneCount; ++l) {
-        const auto first = static_cast<uint32_t>(mesh->Indices.size());
-        mesh->Indices.insert(mesh->Indices.end(), indices[l].begin(), indices[l].end());
-        mesh->SubMeshes.push_back({first, static_cast<uint32_t>(indices[l].size())});
+        const auto first = static_cast<uint32_t>(mesh.Indices.size());
+        mesh.Indices.insert(mesh.Indices.end(), indices[l].begin(), indices[l].end());
+        mesh.SubMeshes.push_back({first, static_cast<uint32_t>(indices[l].size())});
     }
-    mesh->MarkChanged();
+    mesh.MarkChanged();
+}
+
+}  // namespace
+
+std::shared_ptr<engine::Mesh> BuildRoadMesh(const engine::Spline& spline, const std::vector<RoadLane>& lanes,
+                                            float width, float height, float sampleDistance) {
+    auto mesh = std::make_shared<engine::Mesh>();
+    MakeRoadMesh(*mesh, spline, lanes, width, height, sampleDistance);
     return mesh;
+}
+
+std::shared_ptr<engine::Mesh> RoadMeshOnFirstUse(std::shared_ptr<const engine::Spline> spline,
+                                                 std::vector<RoadLane> lanes, float width, float height,
+                                                 float sampleDistance) {
+    return engine::Mesh::MakeOnFirstUse([spline = std::move(spline), lanes = std::move(lanes), width, height,
+                                         sampleDistance](engine::Mesh& mesh) {
+        MakeRoadMesh(mesh, *spline, lanes, width, height, sampleDistance);
+    });
 }
 
 void SplinePathGenerator::OnValidate() {
@@ -350,7 +368,7 @@ void SplinePathGenerator::Generate() {
     if (!Spline) {
         return;
     }
-    Mesh = BuildRoadMesh(*Spline, {RoadLane{Spline, 0.0f}}, Width, Height, SampleDistance);
+    Mesh = RoadMeshOnFirstUse(Spline, {RoadLane{Spline, 0.0f}}, Width, Height, SampleDistance);
     engine::MeshRenderer& renderer = RendererFor(GetGameObject(), MeshRenderer);
     MeshFilter = MeshRenderer;
     renderer.Mesh = Mesh;
@@ -378,7 +396,7 @@ void SplineMultiplePathGenerator::Generate(const std::vector<engine::Ref<RouteDe
             lanes.push_back({Spline, 0.0f});
         }
     }
-    Mesh = BuildRoadMesh(*Spline, lanes, Width, Height, SampleDistance);
+    Mesh = RoadMeshOnFirstUse(Spline, std::move(lanes), Width, Height, SampleDistance);
     engine::MeshRenderer& renderer = RendererFor(GetGameObject(), MeshRenderer);
     MeshFilter = MeshRenderer;
     renderer.Mesh = Mesh;

@@ -37,8 +37,8 @@ public:
     /// The author's edit hook: takes the spline of the route on the same object when none is set, then
     /// gives the renderer TargetMaterial when it draws with another one.
     void OnValidate();
-    /// Builds Mesh along Spline (one lane of Width) and hands it to the renderer, adding one on this
-    /// object when none is set.
+    /// Gives Mesh, made along Spline (one lane of Width) when first drawn or read, to the renderer,
+    /// adding one on this object when none is set.
     void Generate();
 };
 
@@ -63,8 +63,9 @@ public:
     /// The author's edit hook: takes the spline of the route on the same object when none is set. The
     /// renderer's materials are left alone (spawning owns them).
     void OnValidate();
-    /// Builds Mesh along Spline with one lane (and sub-mesh) per route, each lane under its runner, and
-    /// hands it to the renderer with TargetMaterials, adding a renderer on this object when none is set.
+    /// Gives Mesh, one lane (and sub-mesh) per route along Spline, each lane under its runner, to the
+    /// renderer with TargetMaterials, adding a renderer on this object when none is set. The mesh is
+    /// made when first drawn or read, from the splines and sizes as they are now.
     void Generate(const std::vector<engine::Ref<RouteDescription>>& routes);
 };
 
@@ -83,6 +84,11 @@ struct RoadLane {
 /// materials and shaded darker through the vertex color, as is a thin rim along each lane's edges.
 std::shared_ptr<engine::Mesh> BuildRoadMesh(const engine::Spline& spline, const std::vector<RoadLane>& lanes,
                                             float width, float height, float sampleDistance);
+/// The same mesh, made the first time it is drawn or read (a run that never draws builds none). The
+/// splines must keep their shape until then.
+std::shared_ptr<engine::Mesh> RoadMeshOnFirstUse(std::shared_ptr<const engine::Spline> spline,
+                                                 std::vector<RoadLane> lanes, float width, float height,
+                                                 float sampleDistance);
 
 /// The level host's editor-time road check: when the scene data has no road renderer yet, takes the
 /// renderer of the scene's SplineMultiplePathGenerator, or logs "can't find SplineMultiplePathGenerator

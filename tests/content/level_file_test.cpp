@@ -133,6 +133,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadLevelCase{"ColorOutOfRange",
                      [](json& j) { j["Road"]["TargetMaterials"][0]["Color"][0] = 255; },
                      {"Road.TargetMaterials[0].Color[0]", "between 0 and 1"}},
+        BadLevelCase{"VectorElementNotANumber",
+                     [](json& j) { j["Routes"][0]["Spline"][1][2] = "30"; },
+                     {"levels/bad.json: Routes[0].Spline[1][2]: expected a number, got a text"}},
+        BadLevelCase{
+            "ColorChannelNotANumber",
+            [](json& j) { j["Road"]["TargetMaterials"][1]["Color"][1] = true; },
+            {"levels/bad.json: Road.TargetMaterials[1].Color[1]: expected a number, got true/false"}},
         BadLevelCase{"UnknownTemplate",
                      [](json& j) { j["OverrideFlag"] = "Flagg"; },
                      {"OverrideFlag", "unknown template \"Flagg\""}},

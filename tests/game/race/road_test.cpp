@@ -10,13 +10,16 @@
 
 #include "content/level_scene.h"
 #include "engine/core/log.h"
+#include "engine/render/camera.h"
 #include "engine/render/material.h"
+#include "engine/render/scene_renderer.h"
 #include "engine/scene/game_object.h"
 #include "game/level/game.h"
 #include "game/model/helper.h"
 #include "game/model/scene_data.h"
 #include "game/race/road.h"
 #include "race_fixture.h"
+#include "tests/engine/render/render_fixture.h"
 
 using namespace game;
 
@@ -239,6 +242,55 @@ TEST_F(Road, GeneratorDrawsOneMaterialSlotPerRouteInRouteOrder) {
     EXPECT_EQ(generator.MeshRenderer->Mesh, generator.Mesh);
     EXPECT_EQ(generator.Mesh->SubMeshCount(), 2);
     EXPECT_EQ(generator.MeshRenderer->Materials, generator.TargetMaterials);
+}
+
+TEST_F(Road, GeneratorsMeshIsMadeWhenFirstDrawnOrReadAsBuildingItAtOnceWould) {
+    // Two runners on splines of their own, the road along a third.
+    auto road = Winding(0.0f);
+    const std::vector<RoadLane> lanes = {{Winding(-2.0f, 0.3f), 0.5f}, {Winding(2.0f, -0.3f), -0.5f}};
+    const uint64_t expected = Fingerprint(*BuildRoadMesh(*road, lanes, 6.0f, 3.0f, 0.5f));
+    for (const bool drawnFirst : {true, false}) {
+        SCOPED_TRACE(drawnFirst ? "drawn first" : "read first");
+        engine::GameObject& roadObject = engine::GameObject::Create("Road");
+        auto& generator = roadObject.AddComponent<SplineMultiplePathGenerator>();
+        generator.Spline = road;
+        generator.Width = 6.0f;
+        generator.Height = 3.0f;
+        std::vector<engine::Ref<RouteDescription>> routes;
+        for (const RoadLane& lane : lanes) {
+            auto& route = engine::GameObject::Create("Route").AddComponent<RouteDescription>();
+            route.Spline = std::const_pointer_cast<engine::Spline>(lane.Spline);
+            route.Offset = lane.Offset;
+            routes.emplace_back(&route);
+        }
+        generator.Generate(routes);
+        ASSERT_TRUE(generator.MeshRenderer);
+        EXPECT_EQ(generator.MeshRenderer->Mesh, generator.Mesh);
+        EXPECT_FALSE(generator.Mesh->IsMade()) << "nothing has drawn or read it yet";
+        // The mesh is the road as it was given: a later edit of the generator is not in it.
+        generator.Width = 20.0f;
+
+        auto& camera = engine::GameObject::Create("Camera").AddComponent<engine::Camera>();
+        camera.GetTransform().SetPositionAndRotation({0.0f, 30.0f, 10.0f},
+                                                     glm::quatLookAt(glm::vec3(0, -1, 0), {0, 0, 1}));
+        engine::testing::RecordingDevice device;
+        engine::SceneRenderer renderer(device);
+        if (drawnFirst) {
+            renderer.Render({540, 960});
+            EXPECT_TRUE(generator.Mesh->IsMade());
+            ASSERT_FALSE(device.Draws.empty());
+        }
+        const uint64_t version = generator.Mesh->Version();
+        EXPECT_EQ(Fingerprint(generator.Mesh->Made()), expected);
+        renderer.Render({540, 960});
+        EXPECT_EQ(device.Draws.size(), lanes.size()) << "one draw per lane";
+        EXPECT_EQ(device.Draws.front().DrawnMesh, generator.Mesh.get());
+        EXPECT_EQ(generator.Mesh->Version(), version) << "made once";
+
+        engine::Destroy(roadObject);
+        engine::Destroy(camera.GetGameObject());
+        loop.RunFrame();
+    }
 }
 
 TEST_F(Road, HostCheckTakesTheSceneRoadRendererOrReportsItMissing) {
