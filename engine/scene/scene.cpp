@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/log.h"
+#include "engine/core/presentation.h"
 #include "engine/scene/game_object.h"
 
 namespace engine {
@@ -279,8 +280,10 @@ void SceneManager::UpdateBehaviours() {
     }
     const size_t count = w.behaviours.size();
     bool emptyFound = false;
+    // Those that only change what is drawn are passed over while nothing is drawn.
+    const bool drawn = Presentation::FramesDrawn();
     for (size_t i = 0; i < count; ++i) {
-        if (Behaviour* b = w.behaviours[i]; runnable(b)) {
+        if (Behaviour* b = w.behaviours[i]; runnable(b) && (drawn || !b->_updateOnlyWhenDrawn)) {
             Guard("Update", [b] { b->Update(); });
             emptyFound = emptyFound || b->_updateIsEmpty;
         }
