@@ -143,6 +143,14 @@ TEST_F(Lifecycle, BehavioursThatOnlyChangeWhatIsDrawnAreUpdatedOnlyWhileFramesAr
                                          "b:Update", "a:Update", "b:Update", "a:Update", "b:Update"))
         << "the original's and the copy's";
     EXPECT_EQ(copy.GetComponent<Decoration>()->Updates, 1) << "as copied";
+
+    // One destroyed while it waits is gone for good; the rest come back in their creation order.
+    Destroy(copy);
+    loop.RunFrame();
+    TakeCalls();
+    Presentation::SetFramesDrawn(true);
+    loop.RunFrame();
+    EXPECT_THAT(TakeCalls(), ElementsAre("a:Update", "d:Update", "b:Update"));
 }
 
 TEST_F(Lifecycle, WaitingBehavioursStartTheFrameAfterAnythingTurnsThemOn) {
