@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/log.h"
+#include "engine/core/presentation.h"
 #include "engine/core/time.h"
 #include "engine/math/functions.h"
 #include "engine/scene/game_object.h"
@@ -141,6 +142,10 @@ void Animator::Bind() {
     if (_bound == Controller.get()) {
         return;
     }
+    // A pose left to be worked out belongs to the states of the controller being left.
+    if (_poseStale) {
+        CurrentPose();
+    }
     _bound = Controller.get();
     _values.assign(Controller ? Controller->Parameters().size() : 0, 0);
     _current = -1;
@@ -266,8 +271,8 @@ void Animator::Take(const AnimatorTransition& transition) {
     EnterState(transition.To);
 }
 
-float Animator::ClipTime(int state, float time) const {
-    const AnimationClip& clip = Controller->States()[static_cast<size_t>(state)].Clip;
+float Animator::ClipTime(const AnimatorController& controller, int state, float time) const {
+    const AnimationClip& clip = controller.States()[static_cast<size_t>(state)].Clip;
     if (clip.Length <= 0.0f) {
         return 0.0f;
     }
@@ -299,23 +304,45 @@ void Animator::Advance(float seconds) {
         Take(*taken);
     }
 
+    // Nothing reads the bones when nothing is drawn: the pose waits until someone asks for it.
+    if (!Presentation::FramesDrawn()) {
+        _poseStale = true;
+        if (_poseController != Controller) {
+            _poseController = Controller;
+        }
+        return;
+    }
+    _poseStale = false;
+    SamplePose(*Controller);
+    ApplyPose();
+}
+
+const Pose& Animator::CurrentPose() const {
+    if (_poseStale) {
+        _poseStale = false;
+        SamplePose(*_poseController);
+    }
+    return _pose;
+}
+
+void Animator::SamplePose(const AnimatorController& controller) const {
+    const auto& states = controller.States();
     // Each clip samples into a pose at rest; the current one straight into the animator's own.
     _pose = Pose{};
     const AnimatorState& state = states[static_cast<size_t>(_current)];
     if (state.Clip.Sample) {
-        state.Clip.Sample(ClipTime(_current, _time), _pose);
+        state.Clip.Sample(ClipTime(controller, _current, _time), _pose);
     }
     if (InTransition() && _previous >= 0) {
         Pose before;
         const AnimatorState& previous = states[static_cast<size_t>(_previous)];
         if (previous.Clip.Sample) {
-            previous.Clip.Sample(ClipTime(_previous, _previousTime), before);
+            previous.Clip.Sample(ClipTime(controller, _previous, _previousTime), before);
         }
         // Smoothstep keeps the hand-over from snapping at either end.
         const float w = _fadeTime / _fadeDuration;
         _pose = Pose::Blend(before, _pose, w * w * (3.0f - 2.0f * w));
     }
-    ApplyPose();
 }
 
 void Animator::ApplyPose() {

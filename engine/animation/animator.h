@@ -137,10 +137,13 @@ public:
     /// Seconds since the current state began.
     float StateTime() const { return _time; }
     bool InTransition() const { return _fadeDuration > 0.0f && _fadeTime < _fadeDuration; }
-    /// The pose last put on the bones.
-    const Pose& CurrentPose() const { return _pose; }
+    /// The pose of the animation where it stands: the one last put on the bones, or, while frames are
+    /// not drawn, the one that would have been.
+    const Pose& CurrentPose() const;
 
-    /// Moves the animation on by `seconds`: takes a transition that holds, then poses the bones.
+    /// Moves the animation on by `seconds`: takes a transition that holds, then poses the bones. While
+    /// frames are not drawn (engine::Presentation) the bones are left alone and the pose is only
+    /// worked out when asked for; the states, parameters and times move on all the same.
     void Advance(float seconds);
 
 protected:
@@ -153,8 +156,10 @@ private:
     int ParameterOf(const TransitionCondition& condition) const;
     bool Holds(const AnimatorTransition& transition) const;
     void Take(const AnimatorTransition& transition);
-    float ClipTime(int state, float time) const;
+    float ClipTime(const AnimatorController& controller, int state, float time) const;
     int ParameterIndex(int32_t hash, ParameterKind kind, std::string_view operation) const;
+    /// Samples the playing clips of `controller`, blended during a cross-fade, into _pose.
+    void SamplePose(const AnimatorController& controller) const;
     void ApplyPose();
 
     struct BoneBinding {
@@ -174,7 +179,11 @@ private:
     float _previousTime = 0.0f;
     float _fadeTime = 0.0f;
     float _fadeDuration = 0.0f;
-    Pose _pose;
+    /// Worked out lazily while frames are not drawn: _poseStale says it is behind the times, and
+    /// _poseController holds the controller its states belong to (Controller may be changed meanwhile).
+    mutable Pose _pose;
+    mutable bool _poseStale = false;
+    std::shared_ptr<const AnimatorController> _poseController;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/platform/host.h"
 
 #include "engine/audio/audio.h"
+#include "engine/core/presentation.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/platform/frame_pacer.h"
@@ -13,6 +14,7 @@ namespace engine {
 
 std::unique_ptr<Host> Host::Create(const HostOptions& options, std::string* error) {
     auto host = std::make_unique<Host>(Token{});
+    Presentation::SetFramesDrawn(!options.Headless);
     if (options.Headless) {
         host->_nullDevice = CreateNullDevice();
         host->_deviceRef = host->_nullDevice.get();

@@ -20,7 +20,8 @@ class Behaviour : public Component {
 public:
     Behaviour() = default;
     /// A copy starts a fresh lifecycle: not awake, not started.
-    Behaviour(const Behaviour& other) : Component(other), _enabled(other._enabled) {}
+    Behaviour(const Behaviour& other)
+        : Component(other), _enabled(other._enabled), _updateOnlyWhenDrawn(other._updateOnlyWhenDrawn) {}
 
     Behaviour* AsBehaviour() final { return this; }
 
@@ -52,6 +53,11 @@ protected:
     virtual void OnTriggerEnter(Collider& other) { (void)other; }
     virtual void OnTriggerExit(Collider& other) { (void)other; }
 
+    /// For a behaviour whose Update only changes what is drawn (a decoration's turn, a label turned to
+    /// the camera), called from its constructor: while frames are not drawn (engine::Presentation) the
+    /// scene passes over its Update. Start and the rest of the lifecycle run as usual.
+    void UpdateOnlyWhenDrawn() { _updateOnlyWhenDrawn = true; }
+
 private:
     friend class GameObject;
     friend class SceneManager;
@@ -71,6 +77,7 @@ private:
     bool _started = false;
     bool _dying = false;
     bool _updateIsEmpty = false;
+    bool _updateOnlyWhenDrawn = false;
     /// Place in creation order, given when the behaviour joins the scene: the order of Update.
     uint64_t _order = 0;
 };

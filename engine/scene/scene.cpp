@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/log.h"
+#include "engine/core/presentation.h"
 #include "engine/scene/game_object.h"
 
 namespace engine {
@@ -26,6 +27,9 @@ struct World {
     std::vector<Behaviour*> behaviours;
     /// The behaviours started in this frame's Start step, in creation order, on their way to the walk.
     std::vector<Behaviour*> started;
+    /// Started behaviours that only change what is drawn, out of the walk while frames are not drawn,
+    /// in creation order.
+    std::vector<Behaviour*> undrawn;
     uint64_t lastOrder = 0;
     /// The behaviours not started yet, in creation order (most of them start on their first frame).
     std::vector<Behaviour*> unstarted;
@@ -221,6 +225,17 @@ void SceneManager::QueueDestroy(Component& component) {
     W().pendingComponents.emplace_back(&component);
 }
 
+/// Adds `joining` (in creation order) to `walk` (in creation order), keeping that order; the joining
+/// ones are most often newer than all in the walk.
+void SceneManager::JoinInOrder(std::vector<Behaviour*>& walk, const std::vector<Behaviour*>& joining) {
+    const size_t before = walk.size();
+    walk.insert(walk.end(), joining.begin(), joining.end());
+    if (before > 0 && walk[before]->_order < walk[before - 1]->_order) {
+        std::inplace_merge(walk.begin(), walk.begin() + static_cast<ptrdiff_t>(before), walk.end(),
+                           [](const Behaviour* a, const Behaviour* b) { return a->_order < b->_order; });
+    }
+}
+
 void SceneManager::UpdateBehaviours() {
     auto& w = W();
     // Behaviours made during this step wait for the next frame: the count is taken here.
@@ -268,28 +283,46 @@ void SceneManager::UpdateBehaviours() {
     w.idleSince = turnedOn;
     // The ones just started join the walk in their creation order; most are newer than all in it.
     if (!w.started.empty()) {
-        const size_t before = w.behaviours.size();
-        w.behaviours.insert(w.behaviours.end(), w.started.begin(), w.started.end());
-        if (before > 0 && w.behaviours[before]->_order < w.behaviours[before - 1]->_order) {
-            std::inplace_merge(w.behaviours.begin(), w.behaviours.begin() + static_cast<ptrdiff_t>(before),
-                               w.behaviours.end(),
-                               [](const Behaviour* a, const Behaviour* b) { return a->_order < b->_order; });
-        }
+        JoinInOrder(w.behaviours, w.started);
         w.started.clear();
     }
+    // While nothing is drawn, those that only change what is drawn wait outside the walk; once frames
+    // are drawn again they are back in their creation places.
+    const bool drawn = Presentation::FramesDrawn();
+    if (drawn && !w.undrawn.empty()) {
+        JoinInOrder(w.behaviours, w.undrawn);
+        w.undrawn.clear();
+    }
     const size_t count = w.behaviours.size();
-    bool emptyFound = false;
+    bool leaving = false;
     for (size_t i = 0; i < count; ++i) {
-        if (Behaviour* b = w.behaviours[i]; runnable(b)) {
+        Behaviour* b = w.behaviours[i];
+        if (b != nullptr && !drawn && b->_updateOnlyWhenDrawn) {
+            leaving = true;
+        } else if (runnable(b)) {
             Guard("Update", [b] { b->Update(); });
-            emptyFound = emptyFound || b->_updateIsEmpty;
+            leaving = leaving || b->_updateIsEmpty;
         }
     }
-    if (emptyFound) {
-        const auto end = w.behaviours.begin() + static_cast<ptrdiff_t>(count);
-        w.behaviours.erase(std::remove_if(w.behaviours.begin(), end,
-                                          [](Behaviour* b) { return b != nullptr && b->_updateIsEmpty; }),
-                           end);
+    if (leaving) {
+        // In one pass: those without an Update of their own leave for good, the undrawn ones wait.
+        const size_t undrawnBefore = w.undrawn.size();
+        size_t kept = 0;
+        for (size_t i = 0; i < count; ++i) {
+            Behaviour* b = w.behaviours[i];
+            if (b != nullptr && !drawn && b->_updateOnlyWhenDrawn) {
+                w.undrawn.push_back(b);
+            } else if (b == nullptr || !b->_updateIsEmpty) {
+                w.behaviours[kept++] = b;
+            }
+        }
+        w.behaviours.erase(w.behaviours.begin() + static_cast<ptrdiff_t>(kept),
+                           w.behaviours.begin() + static_cast<ptrdiff_t>(count));
+        if (undrawnBefore > 0 && undrawnBefore < w.undrawn.size()) {
+            std::inplace_merge(w.undrawn.begin(), w.undrawn.begin() + static_cast<ptrdiff_t>(undrawnBefore),
+                               w.undrawn.end(),
+                               [](const Behaviour* a, const Behaviour* b) { return a->_order < b->_order; });
+        }
     }
 }
 
@@ -377,6 +410,7 @@ void SceneManager::Compact() {
     // Behaviours first: they are still in memory, so their destroyed flag can be read.
     std::erase_if(w.behaviours, [](Behaviour* b) { return b == nullptr || b->IsDestroyed(); });
     std::erase_if(w.unstarted, [](Behaviour* b) { return b == nullptr || b->IsDestroyed(); });
+    std::erase_if(w.undrawn, [](Behaviour* b) { return b == nullptr || b->IsDestroyed(); });
     w.unstartedIdle = 0;
     std::erase_if(w.objects, [](const std::unique_ptr<GameObject>& o) { return o->IsDestroyed(); });
     w.graveyard.clear();
@@ -464,6 +498,7 @@ void SceneManager::Reset() {
     w.objects.clear();
     w.behaviours.clear();
     w.started.clear();
+    w.undrawn.clear();
     w.unstarted.clear();
     w.unstartedIdle = 0;
     w.active = std::make_unique<Scene>("Untitled");

@@ -11,6 +11,7 @@
 
 namespace engine {
 
+class Behaviour;
 class Component;
 class GameObject;
 class Transform;
@@ -111,6 +112,7 @@ private:
     static void DestroyNow(Component& component);
     static void Compact();
     static void ProcessDestroys();
+    static void JoinInOrder(std::vector<Behaviour*>& walk, const std::vector<Behaviour*>& joining);
     static void DestroyScene(Scene& scene);
 };
 

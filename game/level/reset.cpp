@@ -1,5 +1,6 @@
 #include "game/level/reset.h"
 
+#include "engine/core/presentation.h"
 #include "engine/platform/frame_loop.h"
 #include "game/level/state_dump.h"
 #include "game/model/object_pool.h"
@@ -12,6 +13,8 @@ namespace game {
 void ResetProcess() {
     // The engine first: its objects go, and with them everything the pool's copies pointed at.
     engine::FrameLoop::ResetAllFacilities();
+    // A fresh process draws its frames until a host says otherwise.
+    engine::Presentation::SetFramesDrawn(true);
     ObjectPool::Cached().clear();
     Progress::Reload();
     StateDump::ClearSections();

@@ -67,6 +67,8 @@ namespace game {
 /// of a runner that has turned round.
 class FaceCamera : public engine::Cloneable<FaceCamera, engine::Behaviour> {
 public:
+    FaceCamera() { UpdateOnlyWhenDrawn(); }
+
     /// Gives the object the drawing camera's rotation; nothing when no camera draws.
     void Face();
 
@@ -76,6 +78,9 @@ protected:
 
 /// The booster glow's flicker: the flames under the object stretch and shrink a little, out of step.
 class BoosterFlame : public engine::Behaviour {
+public:
+    BoosterFlame() { UpdateOnlyWhenDrawn(); }
+
 protected:
     void Update() override;
 

@@ -14,6 +14,8 @@ namespace game {
 /// wobble)), keeping y and w.
 class Wobble : public engine::Cloneable<Wobble, engine::Behaviour> {
 public:
+    Wobble() { UpdateOnlyWhenDrawn(); }
+
     /// Amplitude.
     float wobble = 0.01f;
     /// Radians per second of game time.
@@ -28,6 +30,8 @@ protected:
 /// before that. The points are read as world positions.
 class MoveToLineRenderer : public engine::Cloneable<MoveToLineRenderer, engine::Behaviour> {
 public:
+    MoveToLineRenderer() { UpdateOnlyWhenDrawn(); }
+
     /// World units per second.
     float Speed = 1.0f;
     engine::Ref<engine::LineRenderer> LineRenderer;
@@ -43,6 +47,8 @@ protected:
 /// idle motion.
 class Spin : public engine::Cloneable<Spin, engine::Behaviour> {
 public:
+    Spin() { UpdateOnlyWhenDrawn(); }
+
     /// Degrees per second.
     float DegreesPerSecond = 90.0f;
     /// Height of the float, in scene units (0: no float).
@@ -66,6 +72,8 @@ private:
 /// flashes. Objects with the same period flash at different times.
 class Glint : public engine::Cloneable<Glint, engine::Behaviour> {
 public:
+    Glint() { UpdateOnlyWhenDrawn(); }
+
     /// Seconds from one flash to the next.
     float Period = 2.2f;
     /// Seconds a flash lasts.

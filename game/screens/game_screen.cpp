@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine/audio/audio.h"
+#include "engine/core/presentation.h"
 #include "engine/core/random.h"
 #include "engine/core/services.h"
 #include "engine/core/time.h"
@@ -197,6 +198,11 @@ void GameScreen::PlaceWordSlots(const GameData* gameData) {
 }
 
 void GameScreen::FitFoundWords(const UI* ui, const GameData* gameData) {
+    // Which words show changes only what is drawn (the chips catch no pointer, and nothing reads
+    // whether one is on): while nothing is drawn the list stays as it stands.
+    if (!engine::Presentation::FramesDrawn()) {
+        return;
+    }
     if (!FoundWords || !FoundWordsPanel || !FoundWordsPanel->ActiveInHierarchy()) {
         return;
     }

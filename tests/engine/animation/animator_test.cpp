@@ -7,6 +7,7 @@
 #include "engine/animation/animator.h"
 #include "engine/animation/humanoid_clips.h"
 #include "engine/core/log.h"
+#include "engine/core/presentation.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/template.h"
 #include "tests/engine/scene/scene_fixture.h"
@@ -170,6 +171,80 @@ TEST_F(AnimatorTest, ACopiedFigureDrivesItsOwnBones) {
     b.GetComponent<Animator>()->Advance(0.1f);
     EXPECT_FLOAT_EQ(a.GetTransform().Find("Body")->LocalPosition.y, 0.0f);
     EXPECT_FLOAT_EQ(b.GetTransform().Find("Body")->LocalPosition.y, 1.0f);
+}
+
+TEST_F(AnimatorTest, WhileNothingIsDrawnTheBonesRestButStatesTimesAndThePoseAnswerAsWhenDrawn) {
+    // Two figures play the same steps, one while frames are drawn and one while they are not. The
+    // clips move with time and the states cross-fade, so a pose worked out late would show.
+    auto moving = std::make_shared<AnimatorController>();
+    const auto sway = [](float rate) {
+        return AnimationClip{[rate](float t, Pose& pose) {
+                                 pose[Bone::Body].Offset = {rate * t, 0.1f * t * t, 0.0f};
+                                 pose[Bone::Body].Rotation = glm::angleAxis(rate * t, glm::vec3(0, 1, 0));
+                             },
+                             0.7f, true};
+    };
+    moving->AddState("Idle", sway(1.0f));
+    moving->AddState("Run", sway(3.0f), 1.5f);
+    const int cheer = moving->AddState("Cheer", {sway(-2.0f).Sample, 0.5f, false});
+    moving->AddBool("Running");
+    moving->AddTrigger("Win");
+    moving->AddTransition(0, 1, {{TransitionCondition::If, "Running"}}, 0.3f);
+    moving->AddTransition(1, 0, {{TransitionCondition::IfNot, "Running"}}, 0.2f);
+    moving->AddTransition(AnimatorController::AnyState, cheer, {{TransitionCondition::If, "Win"}}, 0.25f);
+    moving->AddTransition(cheer, 0, {}, 0.1f, 1.0f);
+
+    GameObject& twin = GameObject::Create("Twin");
+    Transform& twinBody = GameObject::Create("Body", &twin.GetTransform()).GetTransform();
+    twinBody.LocalPosition = {0.0f, 0.6f, 0.0f};
+    Animator& undrawn = twin.AddComponent<Animator>();
+    animator->Controller = moving;
+    undrawn.Controller = moving;
+
+    const int32_t win = Animator::StringToHash("Win");
+    const float step = 1.0f / 60.0f;
+    for (int frame = 0; frame < 150; ++frame) {
+        for (Animator* a : {animator, &undrawn}) {
+            if (frame == 10 || frame == 70) {
+                a->SetBool("Running", frame == 10);
+            }
+            if (frame == 40 || frame == 100) {
+                a->SetTrigger(win);
+            }
+        }
+        Presentation::SetFramesDrawn(true);
+        animator->Advance(step);
+        Presentation::SetFramesDrawn(false);
+        undrawn.Advance(step);
+
+        SCOPED_TRACE(frame);
+        ASSERT_EQ(undrawn.CurrentStateName(), animator->CurrentStateName());
+        ASSERT_EQ(undrawn.StateTime(), animator->StateTime());
+        ASSERT_EQ(undrawn.InTransition(), animator->InTransition());
+        ASSERT_EQ(undrawn.IsTriggerSet(win), animator->IsTriggerSet(win));
+        ASSERT_EQ(undrawn.GetBool("Running"), animator->GetBool("Running"));
+        ASSERT_EQ(twinBody.LocalPosition, glm::vec3(0.0f, 0.6f, 0.0f)) << "bones untouched";
+        ASSERT_EQ(twinBody.LocalRotation, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        if (frame % 7 == 0) {
+            // Asked for now and then: what the drawn figure put on its bones.
+            for (int b = 0; b < BoneCount; ++b) {
+                const BonePose& got = undrawn.CurrentPose().Bones[static_cast<size_t>(b)];
+                const BonePose& want = animator->CurrentPose().Bones[static_cast<size_t>(b)];
+                ASSERT_EQ(got.Offset, want.Offset);
+                ASSERT_EQ(got.Rotation, want.Rotation);
+                ASSERT_EQ(got.Scale, want.Scale);
+            }
+        }
+    }
+    EXPECT_NE(animator->CurrentPose()[Bone::Body].Offset, glm::vec3(0.0f)) << "the clips did move";
+
+    // Drawn again: the next step poses the bones as the other figure's.
+    Presentation::SetFramesDrawn(true);
+    animator->Advance(step);
+    undrawn.Advance(step);
+    EXPECT_EQ(twinBody.LocalPosition, body->GetTransform().LocalPosition);
+    EXPECT_EQ(twinBody.LocalRotation, body->GetTransform().LocalRotation);
+    EXPECT_NE(twinBody.LocalPosition, glm::vec3(0.0f, 0.6f, 0.0f));
 }
 
 // The shipped clips: each moves the figure, stays within sane bounds and loops without a jump.

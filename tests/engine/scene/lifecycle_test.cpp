@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include "engine/core/presentation.h"
 #include "tests/engine/scene/scene_fixture.h"
 #include "tests/fresh_process.h"
 
@@ -108,6 +109,48 @@ TEST_F(Lifecycle, ABehaviourSwitchedOnLateUpdatesInItsCreationPlace) {
                 ElementsAre("c:Awake", "c:OnEnable", "c:Start", "a:Update", "c:Update", "d:Update", "b:Awake",
                             "b:OnEnable", "b:Start", "a:Update", "b:Update", "c:Update", "d:Update",
                             "a:Update", "b:Update", "c:Update", "d:Update"));
+}
+
+TEST_F(Lifecycle, BehavioursThatOnlyChangeWhatIsDrawnAreUpdatedOnlyWhileFramesAreDrawn) {
+    // A decoration starts as usual while nothing is drawn but gets no Update; the others keep theirs,
+    // in order, and the decoration is back in its place once frames are drawn again.
+    struct Decoration : Cloneable<Decoration, Probe> {
+        explicit Decoration(std::string tag) : Cloneable(std::move(tag)) { UpdateOnlyWhenDrawn(); }
+    };
+    GameObject& object = GameObject::Create("scenery");
+    object.AddComponent<Probe>("a");
+    Decoration& decoration = object.AddComponent<Decoration>("d");
+    object.AddComponent<Probe>("b");
+    TakeCalls();
+
+    Presentation::SetFramesDrawn(false);
+    loop.RunFrame();
+    loop.RunFrame();
+    EXPECT_THAT(TakeCalls(),
+                ElementsAre("a:Start", "d:Start", "b:Start", "a:Update", "b:Update", "a:Update", "b:Update"));
+
+    Presentation::SetFramesDrawn(true);
+    loop.RunFrame();
+    EXPECT_THAT(TakeCalls(), ElementsAre("a:Update", "d:Update", "b:Update"));
+    EXPECT_EQ(decoration.Updates, 1);
+    // A copy of the decoration is one too.
+    Presentation::SetFramesDrawn(false);
+    GameObject& copy = Instantiate(object);
+    TakeCalls();
+    loop.RunFrame();
+    loop.RunFrame();
+    EXPECT_THAT(TakeCalls(), ElementsAre("a:Start", "d:Start", "b:Start", "a:Update", "b:Update", "a:Update",
+                                         "b:Update", "a:Update", "b:Update", "a:Update", "b:Update"))
+        << "the original's and the copy's";
+    EXPECT_EQ(copy.GetComponent<Decoration>()->Updates, 1) << "as copied";
+
+    // One destroyed while it waits is gone for good; the rest come back in their creation order.
+    Destroy(copy);
+    loop.RunFrame();
+    TakeCalls();
+    Presentation::SetFramesDrawn(true);
+    loop.RunFrame();
+    EXPECT_THAT(TakeCalls(), ElementsAre("a:Update", "d:Update", "b:Update"));
 }
 
 TEST_F(Lifecycle, WaitingBehavioursStartTheFrameAfterAnythingTurnsThemOn) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/audio/audio.h"
+#include "engine/core/presentation.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
@@ -237,6 +238,36 @@ TEST_F(GameScreenTest, FoundWordsListNewestFirstOnceEachAndKeepsTheLastTwelve) {
     ASSERT_EQ(words.size(), 12u);
     EXPECT_EQ(words.front(), "w11");
     EXPECT_EQ(words.back(), "w0");
+}
+
+TEST_F(GameScreenTest, TheFoundWordsListShowsOnlyTheNewestThatFitAndIsLeftAloneWhileNothingIsDrawn) {
+    // A window wide and low enough that twelve rows cannot fit under the list's top.
+    engine::Display::Set({1280, 480}, {1280, 480});
+    GameScreen& screen = *ui->GameScreen;
+    screen.Show(true);
+    for (int i = 0; i < 12; ++i) {
+        screen.AddFoundWord("w" + std::to_string(i));
+    }
+    const auto shown = [&] {
+        std::vector<std::string> words;
+        for (engine::Transform* chip : screen.FoundWords->Children()) {
+            if (chip->GetGameObject().ActiveSelf()) {
+                words.push_back(chip->GetChild(0).GetGameObject().GetComponent<engine::Label>()->Text);
+            }
+        }
+        return words;
+    };
+    engine::Presentation::SetFramesDrawn(false);
+    Frames(2);
+    EXPECT_EQ(shown().size(), 12u) << "not fitted while nothing is drawn";
+
+    engine::Presentation::SetFramesDrawn(true);
+    Frames(1);
+    const std::vector<std::string> fitted = shown();
+    ASSERT_LT(fitted.size(), 12u) << "twelve rows do not fit above the letters";
+    ASSERT_FALSE(fitted.empty());
+    EXPECT_EQ(fitted.front(), "w11") << "the newest first";
+    EXPECT_EQ(fitted.back(), "w" + std::to_string(12 - fitted.size()));
 }
 
 TEST_F(GameScreenTest, ARepeatedWordLightsInTheListAndItsVerdictOutlastsTheAnimation) {
