@@ -105,14 +105,20 @@ bool ReadWhole(const std::filesystem::path& file, std::string& text, std::string
 
 WordSet::WordSet(const WordList& words) : _words(&words) {
     assert(words.size() <= UINT32_MAX && "WordSet: word list too large");
-    if (words.IsSorted()) {
-        // Nothing to build: a binary search over the list itself answers in well under a microsecond.
-        _sorted = true;
-        std::string_view before;
-        for (std::string_view word : words) {
-            _size += _size == 0 || word != before ? 1 : 0;
-            before = word;
+    // A list in byte order needs nothing built: a binary search over the list itself answers in well
+    // under a microsecond.
+    _sorted = true;
+    std::string_view before;
+    for (std::string_view word : words) {
+        const int order = word.compare(before);
+        if (order < 0) {
+            _sorted = false;
+            break;
         }
+        _size += _size == 0 || order > 0 ? 1 : 0;
+        before = word;
+    }
+    if (_sorted) {
         return;
     }
     // The list's words in order of their bytes, found once through views of every word (freed on

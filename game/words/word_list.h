@@ -127,21 +127,9 @@ public:
         return _lengths == other._lengths && _chars == other._chars && _long == other._long;
     }
 
-    /// Whether every word comes after the one before it, or equals it, in byte order (as
-    /// std::string_view compares them): what SortedContains needs.
-    bool IsSorted() const {
-        std::string_view before;
-        for (std::string_view word : *this) {
-            if (word < before) {
-                return false;
-            }
-            before = word;
-        }
-        return true;
-    }
-
-    /// Whether a sorted list (IsSorted) holds `word`: a binary search over every 16th word, then a walk
-    /// of at most 16. On a list out of order it answers, but not always rightly.
+    /// Whether a list in byte order (each word no less than the one before, as std::string_view compares
+    /// them) holds `word`: a binary search over every 16th word, then a walk of at most 16. On a list out
+    /// of order it answers, but not always rightly.
     bool SortedContains(std::string_view word) const {
         // The first block whose first word comes after `word`; the word can only be in the one before.
         size_t lo = 0;
