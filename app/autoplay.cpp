@@ -40,16 +40,6 @@ bool Fits(std::string_view word, const std::array<int, 256>& available) {
     return true;
 }
 
-/// One bit per letter (bytes folded onto 32 bits, which keeps a to z apart): a quick way to rule a word
-/// out.
-uint32_t LetterMask(std::string_view word) {
-    uint32_t mask = 0;
-    for (char c : word) {
-        mask |= uint32_t{1} << (static_cast<unsigned char>(c) % 32);
-    }
-    return mask;
-}
-
 }  // namespace
 
 Autoplay::Autoplay(AutoplayOptions options, PlayerHooks hooks)
@@ -180,15 +170,11 @@ const game::WordList* Autoplay::FreeWordList() const {
 }
 
 const std::vector<uint32_t>& Autoplay::Candidates(const game::WordList& words, const std::string& letters) {
-    if (_maskedWords != &words || _wordMasks.size() != words.size()) {
+    if (_candidatesList != &words || _candidatesListSize != words.size()) {
         // The cached places belong to the list they were found in.
         _candidates.clear();
-        _wordMasks.clear();
-        _wordMasks.reserve(words.size());
-        for (std::string_view word : words) {
-            _wordMasks.push_back(LetterMask(word));
-        }
-        _maskedWords = &words;
+        _candidatesList = &words;
+        _candidatesListSize = words.size();
     }
     // The same letters in another order fit the same words.
     std::string key = letters;
@@ -198,18 +184,17 @@ const std::vector<uint32_t>& Autoplay::Candidates(const game::WordList& words, c
         return it->second;
     }
     std::vector<uint32_t> fits;
-    const uint32_t offered = LetterMask(letters);
     std::array<int, 256> available{};
     for (char c : letters) {
         ++available[static_cast<unsigned char>(c)];
     }
-    for (size_t i = 0; i < words.size(); ++i) {
-        // A word with a letter not offered at all cannot fit; only the rest need counting.
-        const std::string_view word = words[i];
-        if ((_wordMasks[i] & ~offered) == 0 && word.size() >= ShortestFreeWord &&
-            word.size() <= letters.size() && Fits(word, available)) {
-            fits.push_back(static_cast<uint32_t>(i));
+    // Most words are ruled out by their first or second letter, which Fits looks at first.
+    uint32_t place = 0;
+    for (std::string_view word : words) {
+        if (word.size() >= ShortestFreeWord && word.size() <= letters.size() && Fits(word, available)) {
+            fits.push_back(place);
         }
+        ++place;
     }
     return _candidates.emplace(std::move(key), std::move(fits)).first->second;
 }

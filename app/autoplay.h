@@ -75,11 +75,10 @@ private:
     bool _x3Tapped = false;
     std::string _lastTarget;
     std::vector<std::string> _wordsMade;
-    /// Keyed by the letters sorted; places in the list at _maskedWords.
+    /// Keyed by the letters sorted; places in the list at _candidatesList, of _candidatesListSize words.
     std::unordered_map<std::string, std::vector<uint32_t>> _candidates;
-    /// LetterMask of every word of the list at _maskedWords.
-    std::vector<uint32_t> _wordMasks;
-    const game::WordList* _maskedWords = nullptr;
+    const game::WordList* _candidatesList = nullptr;
+    size_t _candidatesListSize = 0;
 };
 
 }  // namespace app

@@ -60,28 +60,6 @@ const char* WhyNotAnEntry(std::string_view entry, bool allowSpaces) {
     return nullptr;
 }
 
-// FNV-1a, then a final mix so that both halves of the result are well spread: the high half picks the
-// slot, the low byte is kept in the slot to skip most string compares.
-uint64_t HashWord(std::string_view word) {
-    uint64_t h = 14695981039346656037ull;
-    for (char c : word) {
-        h ^= static_cast<unsigned char>(c);
-        h *= 1099511628211ull;
-    }
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdull;
-    h ^= h >> 33;
-    return h;
-}
-
-inline void Prefetch(const void* address) {
-#if defined(__GNUC__) || defined(__clang__)
-    __builtin_prefetch(address);
-#else
-    (void)address;
-#endif
-}
-
 std::string Shown(const std::filesystem::path& file) {
     return file.string();
 }
@@ -126,58 +104,52 @@ bool ReadWhole(const std::filesystem::path& file, std::string& text, std::string
 }  // namespace
 
 WordSet::WordSet(const WordList& words) : _words(&words) {
-    assert(words.size() <= MaxWords && "WordSet: word list too large");
-    // Ten slots for every seven words: linear probes stay short (about two a hit and six a miss, and
-    // the hash's tag spares nearly every string compare), where a power of two at least twice the
-    // words took 1 MB for the shipped list instead of 0.6 MB. There is always an empty slot.
-    const size_t capacity = std::max<size_t>(16, words.size() * 10 / 7 + 1);
-    _slots.resize(capacity, EmptySlot);
-    // The table is megabytes and every insert lands somewhere random in it; hashing a batch ahead and
-    // prefetching its slots hides most of the cache misses.
-    constexpr size_t Batch = 16;
-    uint64_t hashes[Batch];
-    for (size_t i = 0; i < words.size() && i < MaxWords; ++i) {
-        size_t b = i % Batch;
-        if (b == 0) {
-            for (size_t k = 0; k < Batch && i + k < words.size(); ++k) {
-                hashes[k] = HashWord(words[i + k]);
-                Prefetch(&_slots[Home(hashes[k])]);
-            }
+    assert(words.size() <= UINT32_MAX && "WordSet: word list too large");
+    // A list in byte order needs nothing built: a binary search over the list itself answers in well
+    // under a microsecond.
+    _sorted = true;
+    std::string_view before;
+    for (std::string_view word : words) {
+        const int order = word.compare(before);
+        if (order < 0) {
+            _sorted = false;
+            break;
         }
-        uint64_t hash = hashes[b];
-        const Slot* found = Find(words[i], hash);
-        if (*found != EmptySlot) {
-            continue;  // a duplicate
-        }
-        _slots[static_cast<size_t>(found - _slots.data())] =
-            static_cast<Slot>((i + 1) << 8) | static_cast<Slot>(hash & 0xFF);
-        ++_size;
+        _size += _size == 0 || order > 0 ? 1 : 0;
+        before = word;
     }
-}
-
-const WordSet::Slot* WordSet::Find(std::string_view word, uint64_t hash) const {
-    const size_t capacity = _slots.size();
-    const auto tag = static_cast<Slot>(hash & 0xFF);
-    const WordList& words = *_words;
-    for (size_t i = Home(hash);; i = i + 1 == capacity ? 0 : i + 1) {
-        const Slot& slot = _slots[i];
-        if (slot == EmptySlot) {
-            return &slot;
-        }
-        // A list changed under the set (it is rebuilt at the next level set-up) answers no, never
-        // reads past its end.
-        const size_t index = (slot >> 8) - 1;
-        if ((slot & 0xFF) == tag && index < words.size() && words[index] == word) {
-            return &slot;
-        }
+    if (_sorted) {
+        return;
     }
+    // The list's words in order of their bytes, found once through views of every word (freed on
+    // return): a word found by its place walks up to 15 lengths, too slow for the sort's compares.
+    std::vector<std::string_view> views(words.begin(), words.end());
+    _order.resize(views.size());
+    for (size_t i = 0; i < _order.size(); ++i) {
+        _order[i] = static_cast<uint32_t>(i);
+    }
+    std::sort(_order.begin(), _order.end(), [&](uint32_t a, uint32_t b) { return views[a] < views[b]; });
+    _order.erase(std::unique(_order.begin(), _order.end(),
+                             [&](uint32_t a, uint32_t b) { return views[a] == views[b]; }),
+                 _order.end());
+    _order.shrink_to_fit();
+    _size = _order.size();
 }
 
 bool WordSet::Contains(std::string_view word) const {
-    if (_slots.empty()) {
+    if (_words == nullptr) {
         return false;
     }
-    return *Find(word, HashWord(word)) != EmptySlot;
+    const WordList& words = *_words;
+    if (_sorted) {
+        return words.SortedContains(word);
+    }
+    // A list changed under the set (it is rebuilt at the next level set-up) answers no, never reads
+    // past its end.
+    auto at = std::partition_point(_order.begin(), _order.end(), [&](uint32_t place) {
+        return place < words.size() && words[place] < word;
+    });
+    return at != _order.end() && *at < words.size() && words[*at] == word;
 }
 
 VocabularyAsset::VocabularyAsset(const VocabularyAsset& other)

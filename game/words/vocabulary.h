@@ -16,10 +16,11 @@
 
 namespace game {
 
-/// The vocabulary's lookup set: a set of distinct words that answers "is this a word?" with one hash
-/// probe. It keeps no copy of the words: its 4-byte slots hold their places in the list it was built
-/// from, which must stay as it was for as long as the set answers (VocabularyAsset keeps the two
-/// together). Up to 16.7 million words.
+/// The vocabulary's lookup set: a set of distinct words that answers "is this a word?". It keeps no copy
+/// of the words and answers from the list it was built on, which must stay as it was for as long as the
+/// set answers (VocabularyAsset keeps the two together). A list in byte order (the shipped one is) is
+/// searched as it is, and the set holds nothing of its own; a list out of order gets the places of its
+/// distinct words in order, 4 bytes a word.
 class WordSet {
 public:
     WordSet() = default;
@@ -35,21 +36,14 @@ public:
     size_t Size() const { return _size; }
     bool Empty() const { return _size == 0; }
     /// Bytes the set holds beside the words themselves.
-    size_t Bytes() const { return _slots.capacity() * sizeof(Slot); }
+    size_t Bytes() const { return _order.capacity() * sizeof(uint32_t); }
 
 private:
-    /// A word's place in the list plus one, in the high 24 bits (0 for an empty slot), and 8 bits of
-    /// its hash, which spare nearly every string compare of a probe that passes another word.
-    using Slot = uint32_t;
-    static constexpr Slot EmptySlot = 0;
-    static constexpr size_t MaxWords = (size_t(1) << 24) - 1;
-
-    const Slot* Find(std::string_view word, uint64_t hash) const;
-    /// The slot a probe for `hash` starts at: its high half scaled to the table's size.
-    size_t Home(uint64_t hash) const { return static_cast<size_t>(((hash >> 32) * _slots.size()) >> 32); }
-
     const WordList* _words = nullptr;
-    std::vector<Slot> _slots;
+    /// Whether the list is in byte order, and so searched as it is.
+    bool _sorted = false;
+    /// For a list out of order: the places of its distinct words, in the words' byte order.
+    std::vector<uint32_t> _order;
     size_t _size = 0;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -13,10 +14,11 @@
 
 namespace game {
 
-/// A list of words held compactly: every word's bytes back to back in one buffer, and where each one
-/// starts. A word costs its length plus 4 bytes, where a list of strings costs 32 bytes a word before
-/// the first letter. Words are read as std::string_view, valid until the list changes. Up to 4 GiB of
-/// letters.
+/// A list of words held compactly: every word's bytes back to back in one buffer, one byte a word for
+/// its length, and where every 16th word starts. A word costs its length plus a little over a byte,
+/// where a list of strings costs 32 bytes a word before the first letter. Words are read as
+/// std::string_view, valid until the list changes. Up to 4 GiB of letters; a word may be of any length
+/// (those of 255 bytes or more keep their length aside, at 8 bytes more).
 class WordList {
 public:
     class const_iterator {
@@ -29,23 +31,33 @@ public:
         using pointer = void;
 
         const_iterator() = default;
-        std::string_view operator*() const { return (*_list)[_index]; }
+        std::string_view operator*() const { return std::string_view(_at, Length()); }
         const_iterator& operator++() {
-            ++_index;
+            _at += Length();
+            ++_length;
             return *this;
         }
         const_iterator operator++(int) {
             const_iterator before = *this;
-            ++_index;
+            ++*this;
             return before;
         }
-        bool operator==(const const_iterator& other) const { return _index == other._index; }
+        bool operator==(const const_iterator& other) const { return _length == other._length; }
 
     private:
         friend class WordList;
-        const_iterator(const WordList* list, size_t index) : _list(list), _index(index) {}
+        const_iterator(const WordList* list, size_t index, size_t at)
+            : _list(list), _at(list->_chars.data() + at), _length(list->_lengths.data() + index) {}
+        uint32_t Length() const {
+            return *_length != LongWord
+                       ? *_length
+                       : _list->Length(static_cast<size_t>(_length - _list->_lengths.data()));
+        }
         const WordList* _list = nullptr;
-        size_t _index = 0;
+        /// The word's first letter.
+        const char* _at = nullptr;
+        /// The word's entry in the list's lengths.
+        const uint8_t* _length = nullptr;
     };
     using iterator = const_iterator;
     using value_type = std::string_view;
@@ -66,53 +78,137 @@ public:
     template <class Pick>
     static WordList FromLines(std::string text, Pick&& pick);
 
-    size_t size() const { return _starts.empty() ? 0 : _starts.size() - 1; }
-    bool empty() const { return _starts.size() <= 1; }
+    size_t size() const { return _lengths.size(); }
+    bool empty() const { return _lengths.empty(); }
+    /// The word at `i`. Walking the list with its iterator is quicker than by index: a word's place is
+    /// found from the nearest 16th word before it.
     std::string_view operator[](size_t i) const {
         assert(i < size() && "WordList: index past the end");
-        return std::string_view(_chars.data() + _starts[i], _starts[i + 1] - _starts[i]);
+        return std::string_view(_chars.data() + Start(i), Length(i));
     }
-    const_iterator begin() const { return {this, 0}; }
-    const_iterator end() const { return {this, size()}; }
+    const_iterator begin() const { return {this, 0, 0}; }
+    const_iterator end() const { return {this, size(), _chars.size()}; }
 
     void push_back(std::string_view word) {
         assert(_chars.size() + word.size() <= UINT32_MAX && "WordList: more than 4 GiB of letters");
-        if (_starts.empty()) {
-            _starts.push_back(0);
-        }
+        Add(_chars.size(), word.size());
         _chars.append(word);
-        _starts.push_back(static_cast<uint32_t>(_chars.size()));
     }
     void clear() {
         _chars.clear();
-        _starts.clear();
+        _lengths.clear();
+        _blockStarts.clear();
+        _long.clear();
     }
     /// Room for `words` more words of `letters` bytes in all, so that filling the list moves nothing.
     void reserve(size_t words, size_t letters) {
         _chars.reserve(_chars.size() + letters);
-        _starts.reserve(size() + words + 1);
+        _lengths.reserve(size() + words);
+        _blockStarts.reserve((size() + words + BlockWords - 1) / BlockWords);
     }
 
     /// Gives back the room no word uses, at the cost of a moment's copy of the list.
     void shrink_to_fit() {
         _chars.shrink_to_fit();
-        _starts.shrink_to_fit();
+        _lengths.shrink_to_fit();
+        _blockStarts.shrink_to_fit();
+        _long.shrink_to_fit();
     }
 
-    /// Bytes the list holds (its letters and where each word starts, with the room reserved).
-    size_t Bytes() const { return _chars.capacity() + _starts.capacity() * sizeof(uint32_t); }
+    /// Bytes the list holds (its letters, their lengths and where every 16th word starts, with the room
+    /// reserved).
+    size_t Bytes() const {
+        return _chars.capacity() + _lengths.capacity() + _blockStarts.capacity() * sizeof(uint32_t) +
+               _long.capacity() * sizeof(LongLength);
+    }
 
     /// The same words in the same order.
     bool operator==(const WordList& other) const {
-        return _starts == other._starts && _chars == other._chars;
+        return _lengths == other._lengths && _chars == other._chars && _long == other._long;
+    }
+
+    /// Whether a list in byte order (each word no less than the one before, as std::string_view compares
+    /// them) holds `word`: a binary search over every 16th word, then a walk of at most 16. On a list out
+    /// of order it answers, but not always rightly.
+    bool SortedContains(std::string_view word) const {
+        // The first block whose first word comes after `word`; the word can only be in the one before.
+        size_t lo = 0;
+        size_t hi = _blockStarts.size();
+        while (lo < hi) {
+            const size_t mid = lo + (hi - lo) / 2;
+            const std::string_view first(_chars.data() + _blockStarts[mid], Length(mid * BlockWords));
+            if (first <= word) {
+                lo = mid + 1;
+            } else {
+                hi = mid;
+            }
+        }
+        if (lo == 0) {
+            return false;
+        }
+        const size_t end = std::min(size(), lo * BlockWords);
+        size_t at = _blockStarts[lo - 1];
+        for (size_t i = (lo - 1) * BlockWords; i < end; ++i) {
+            const std::string_view candidate(_chars.data() + at, Length(i));
+            const int order = candidate.compare(word);
+            if (order >= 0) {
+                return order == 0;
+            }
+            at += candidate.size();
+        }
+        return false;
     }
 
 private:
+    /// Every 16th word's start is kept: finding a word by index walks at most 15 lengths.
+    static constexpr size_t BlockWords = 16;
+    /// The length kept for a word of this many bytes or more; its real length is in _long.
+    static constexpr size_t LongWord = 255;
+    /// A long word's place in the list and its length.
+    struct LongLength {
+        uint32_t Index;
+        uint32_t Length;
+        bool operator==(const LongLength&) const = default;
+    };
+
+    uint32_t Length(size_t i) const {
+        const uint8_t length = _lengths[i];
+        if (length != LongWord) [[likely]] {
+            return length;
+        }
+        auto found =
+            std::lower_bound(_long.begin(), _long.end(), i,
+                             [](const LongLength& entry, size_t index) { return entry.Index < index; });
+        assert(found != _long.end() && found->Index == i && "WordList: a long word without its length");
+        return found->Length;
+    }
+    size_t Start(size_t i) const {
+        const size_t block = i / BlockWords;
+        size_t at = _blockStarts[block];
+        for (size_t j = block * BlockWords; j < i; ++j) {
+            at += Length(j);
+        }
+        return at;
+    }
+    /// Records a word of `length` bytes at the end of the list, whose letters are already in _chars.
+    void Add(size_t start, size_t length) {
+        if (size() % BlockWords == 0) {
+            _blockStarts.push_back(static_cast<uint32_t>(start));
+        }
+        if (length >= LongWord) {
+            _long.push_back({static_cast<uint32_t>(size()), static_cast<uint32_t>(length)});
+        }
+        _lengths.push_back(static_cast<uint8_t>(std::min(length, LongWord)));
+    }
+
     /// The words, back to back, without separators.
     std::string _chars;
-    /// Where each word starts in _chars, and one more entry for where the last one ends; empty for an
-    /// empty list.
-    std::vector<uint32_t> _starts;
+    /// Each word's length, LongWord for a long one.
+    std::vector<uint8_t> _lengths;
+    /// Where words 0, 16, 32, ... start in _chars.
+    std::vector<uint32_t> _blockStarts;
+    /// The lengths of the words of LongWord bytes or more, in list order; nearly always empty.
+    std::vector<LongLength> _long;
 };
 
 template <class Pick>
@@ -122,8 +218,8 @@ WordList WordList::FromLines(std::string text, Pick&& pick) {
     for (char c : text) {
         lines += c == '\n' ? 1 : 0;
     }
-    list._starts.reserve(lines + 1);
-    list._starts.push_back(0);
+    list._lengths.reserve(lines);
+    list._blockStarts.reserve((lines + BlockWords - 1) / BlockWords);
     assert(text.size() <= UINT32_MAX && "WordList: more than 4 GiB of letters");
     char* const data = text.data();
     size_t kept = 0;
@@ -137,15 +233,12 @@ WordList WordList::FromLines(std::string text, Pick&& pick) {
                    "WordList::FromLines: pick must return a part of the line");
             // Every kept byte moves towards the front, never over a line not yet read.
             std::memmove(data + kept, word.data(), word.size());
+            list.Add(kept, word.size());
             kept += word.size();
-            list._starts.push_back(static_cast<uint32_t>(kept));
         }
         at = end + 1;
     }
     text.resize(kept);
-    if (list._starts.size() == 1) {
-        list._starts.clear();
-    }
     list._chars = std::move(text);
     return list;
 }

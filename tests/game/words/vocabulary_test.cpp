@@ -11,8 +11,10 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -189,22 +191,115 @@ TEST(Vocabulary, LookupSetHoldsEveryWordOfALargeListAndNothingElse) {
     EXPECT_FALSE(game::WordSet().Contains("cat"));
 }
 
+// What every lookup set must answer like: a plain set of the same words, asked for each word and for
+// what is one letter off it (a letter more, one less, the last one changed either way).
+struct SetCase {
+    const char* name;
+    std::vector<std::string> words;
+    /// The list is in byte order, so the set searches it as it is and holds nothing of its own.
+    bool inOrder;
+};
+
+void PrintTo(const SetCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+namespace {
+
+// count words "w" and a number, the i-th of them numbered i * step % modulo.
+std::vector<std::string> Numbered(int count, int step, int modulo) {
+    std::vector<std::string> words;
+    for (int i = 0; i < count; ++i) {
+        words.push_back("w" + std::to_string(i * step % modulo));
+    }
+    return words;
+}
+
+std::vector<std::string> Ordered(std::vector<std::string> words) {
+    std::sort(words.begin(), words.end());
+    return words;
+}
+
+// Words long enough to keep their length aside, among short ones and across every 16th word.
+std::vector<std::string> WithLongWords() {
+    std::vector<std::string> words = Numbered(60, 7, 1009);
+    for (size_t length : {254u, 255u, 256u, 700u}) {
+        words.push_back(std::string(length, 'm'));
+        words.push_back(std::string(length, 'w') + "x");
+    }
+    return words;
+}
+
+}  // namespace
+
+class WordSetAnswers : public testing::TestWithParam<SetCase> {};
+
+TEST_P(WordSetAnswers, AsAPlainSetOfTheSameWords) {
+    const SetCase& c = GetParam();
+    game::WordList list;
+    for (const std::string& word : c.words) {
+        list.push_back(word);
+    }
+    const std::set<std::string, std::less<>> reference(c.words.begin(), c.words.end());
+    const game::WordSet set(list);
+    EXPECT_EQ(set.Size(), reference.size());
+    EXPECT_EQ(set.Bytes() == 0, c.inOrder);
+
+    std::vector<std::string> probes = {"", "a", "w", "zzzz", "\x7f", "\xff"};
+    for (const std::string& word : c.words) {
+        probes.push_back(word);
+        probes.push_back(word + "a");
+        probes.push_back(word + "\xff");
+        if (!word.empty()) {
+            probes.push_back(word.substr(0, word.size() - 1));
+            std::string changed = word;
+            ++changed.back();
+            probes.push_back(changed);
+            changed.back() = static_cast<char>(changed.back() - 2);
+            probes.push_back(changed);
+        }
+    }
+    for (const std::string& probe : probes) {
+        ASSERT_EQ(set.Contains(probe), reference.contains(probe)) << "\"" << probe << "\"";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Vocabulary, WordSetAnswers,
+    testing::Values(SetCase{"Empty", {}, true}, SetCase{"OneWord", {"cat"}, true},
+                    SetCase{"EmptyWordFirst", {"", "cat", "dog"}, true},
+                    SetCase{"InOrder", Ordered(Numbered(200, 1, 1009)), true},
+                    // Repeats can fall on either side of every 16th word.
+                    SetCase{"InOrderWithRepeats", Ordered(Numbered(300, 1, 97)), true},
+                    SetCase{"OutOfOrder", Numbered(200, 7, 1009), false},
+                    SetCase{"OutOfOrderWithRepeats", Numbered(300, 7, 97), false},
+                    SetCase{"InOrderWithLongWords", Ordered(WithLongWords()), true},
+                    SetCase{"OutOfOrderWithLongWords", WithLongWords(), false},
+                    // Bytes above 0x7f come after every letter, as they do in the shipped list's order.
+                    SetCase{"HighBytes", {"caf\xc3\xa9", "cafe", "\xc3\xa9t\xc3\xa9"}, false},
+                    SetCase{"HighBytesInOrder", {"cafe", "caf\xc3\xa9", "\xc3\xa9t\xc3\xa9"}, true}),
+    [](const testing::TestParamInfo<SetCase>& info) { return info.param.name; });
+
 // The lookup set answers from its vocabulary's own words, so a copy, or a vocabulary moved into a
 // new place, keeps answering after the original is gone.
 TEST(Vocabulary, CopiedOrMovedVocabularyKeepsAnsweringAfterTheOriginalIsGone) {
-    auto original = std::make_unique<VocabularyAsset>(Vocabulary({"cat", "dog", "cat"}));
-    original->BuildHashSet();
-    VocabularyAsset copy = *original;
-    VocabularyAsset assigned;
-    assigned = *original;
-    VocabularyAsset moved = std::move(*original);
-    original.reset();
-    for (VocabularyAsset* v : {&copy, &assigned, &moved}) {
-        EXPECT_TRUE(v->Contains("cat"));
-        EXPECT_TRUE(v->Contains("dog"));
-        EXPECT_FALSE(v->Contains("cow"));
-        // The list still holds a word twice, so the next level set-up still builds a new set.
-        EXPECT_TRUE(v->BuildHashSet());
+    // Out of order with a repeat (the set keeps places of its own) and in order (it searches the list).
+    for (const game::WordList& words : {game::WordList{"cat", "dog", "cat"}, game::WordList{"cat", "dog"}}) {
+        const bool repeat = words.size() == 3;
+        auto original = std::make_unique<VocabularyAsset>(Vocabulary(words));
+        original->BuildHashSet();
+        VocabularyAsset copy = *original;
+        VocabularyAsset assigned;
+        assigned = *original;
+        VocabularyAsset moved = std::move(*original);
+        original.reset();
+        for (VocabularyAsset* v : {&copy, &assigned, &moved}) {
+            EXPECT_TRUE(v->Contains("cat"));
+            EXPECT_TRUE(v->Contains("dog"));
+            EXPECT_FALSE(v->Contains("cow"));
+            // A list that holds a word twice still gets a new set at the next level set-up.
+            EXPECT_EQ(v->BuildHashSet(), repeat);
+        }
     }
 }
 
@@ -337,6 +432,23 @@ TEST_F(ShippedVocabulary, IsABroadSortedListOfLowerCaseWords) {
     }
     for (const char* notAWord : {"etc", "approx", "mph", "xiv", "grep", "dont"}) {
         EXPECT_FALSE(_vocabulary->Contains(notAWord)) << notAWord;
+    }
+}
+
+// Every word of the shipped list is accepted, and what is one letter off a word is accepted exactly when
+// it is itself a word of the list.
+TEST_F(ShippedVocabulary, JudgesEveryWordAndItsNearMissesAsAPlainSetDoes) {
+    const auto& words = _vocabulary->Words;
+    const std::unordered_set<std::string_view> reference(words.begin(), words.end());
+    for (std::string_view word : words) {
+        ASSERT_TRUE(_vocabulary->Contains(word)) << word;
+        std::string longer = std::string(word) + "s";
+        std::string shorter(word.substr(0, word.size() - 1));
+        std::string changed(word);
+        changed.back() = changed.back() == 'z' ? 'a' : static_cast<char>(changed.back() + 1);
+        for (const std::string& probe : {longer, shorter, changed}) {
+            ASSERT_EQ(_vocabulary->Contains(probe), reference.contains(probe)) << probe;
+        }
     }
 }
 

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 using game::WordList;
@@ -109,4 +113,37 @@ TEST(WordList, ALargeListReadFromLinesReadsBackEveryWord) {
     WordList copy = list;
     list.clear();
     EXPECT_EQ(Copy(copy), expected);
+}
+
+// A word of 255 bytes or more keeps its length aside; such words may come anywhere, also first among
+// every 16 words, and are read back whole by place and in order, however the list was made.
+TEST(WordList, WordsOfEveryLengthReadBackByPlaceAndInOrder) {
+    std::vector<std::string> expected;
+    std::string text;
+    const size_t lengths[] = {0, 1, 254, 255, 256, 3, 1000, 255, 7, 254, 70000};
+    for (int i = 0; i < 50; ++i) {
+        const size_t length = lengths[i % std::size(lengths)];
+        expected.push_back(std::string(length, static_cast<char>('a' + i % 26)));
+        text += expected.back() + "\n";
+    }
+    WordList pushed;
+    for (const std::string& word : expected) {
+        pushed.push_back(word);
+    }
+    // Lines read from text cannot give the empty word; the rest are kept as pushed.
+    WordList read = WordList::FromLines(text, [](std::string_view line) { return line; });
+    std::vector<std::string> nonEmpty;
+    std::copy_if(expected.begin(), expected.end(), std::back_inserter(nonEmpty),
+                 [](const std::string& word) { return !word.empty(); });
+
+    for (const auto& [list, words] : {std::pair{&pushed, &expected}, std::pair{&read, &nonEmpty}}) {
+        ASSERT_EQ(list->size(), words->size());
+        EXPECT_EQ(Copy(*list), *words);
+        for (size_t i = 0; i < words->size(); ++i) {
+            ASSERT_EQ((*list)[i], (*words)[i]) << "word " << i;
+        }
+    }
+    // The same letters cut at another place past 255 bytes are another list.
+    EXPECT_NE((WordList{std::string(300, 'a'), "aa"}), (WordList{std::string(301, 'a'), "a"}));
+    EXPECT_EQ((WordList{std::string(300, 'a'), "aa"}), (WordList{std::string(300, 'a'), "aa"}));
 }
