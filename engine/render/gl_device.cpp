@@ -365,6 +365,7 @@ public:
         _current = nullptr;
         glDepthMask(GL_TRUE);
         _depthWrite = true;
+        _depthCleared = false;
         // The scene's view is mirrored in z (see Camera::ViewMatrix), which turns outside faces clockwise.
         glFrontFace(GL_CW);
         glDepthFunc(GL_LEQUAL);
@@ -380,6 +381,7 @@ public:
         if (depth) {
             glDepthMask(GL_TRUE);
             _depthWrite = true;
+            _depthCleared = true;
             bits |= GL_DEPTH_BUFFER_BIT;
         }
         if (bits != 0) {
@@ -730,11 +732,21 @@ private:
         if (s.Blend) {
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         }
-        Toggle(GL_DEPTH_TEST, s.DepthTest, _depthTest);
+        // On a depth buffer that holds only the cleared far value, a less-or-equal test passes every
+        // fragment, so a draw that neither tests nor writes depth (the UI over a cleared scene) can be
+        // drawn with the test on and the very same pixels. The software driver compiles a pipeline
+        // for each depth state it meets: this way the UI shares those of the scene's blended draws
+        // instead of holding a second set.
+        const bool passesAll = !s.DepthTest && !s.DepthWrite && _depthCleared;
+        Toggle(GL_DEPTH_TEST, s.DepthTest || passesAll, _depthTest);
         Toggle(GL_CULL_FACE, s.CullBack, _cull);
         if (s.DepthWrite != _depthWrite) {
             glDepthMask(s.DepthWrite ? GL_TRUE : GL_FALSE);
             _depthWrite = s.DepthWrite;
+        }
+        // Depth is written only where it is tested.
+        if (s.DepthTest && s.DepthWrite) {
+            _depthCleared = false;
         }
         return true;
     }
@@ -761,6 +773,8 @@ private:
     std::shared_ptr<Texture> _white;
     glm::ivec2 _size{0};
     bool _depthWrite = true;
+    /// The depth buffer holds only the value it was last cleared to (the far plane) this frame.
+    bool _depthCleared = false;
     int _blend = -1, _depthTest = -1, _cull = -1;
     /// About half a race frame (12,700 triangles at 540 x 960). On a quiet machine handing over parts of
     /// the frame took a race frame from 11.6 ms to 8.6 ms; on a busy one more hand-overs cost time
