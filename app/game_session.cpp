@@ -38,6 +38,16 @@ std::filesystem::path FindAssets(const std::string& given) {
     return engine::AssetsDir();
 }
 
+/// The menu takes taps: the level waits for its start and the loading overlay is gone.
+bool MenuTakesTaps() {
+    const auto* data = engine::Services::Get<game::GameData>();
+    if (data == nullptr || data->State != game::State::Before) {
+        return false;
+    }
+    auto* loading = engine::Services::Get<game::LoadingScreen>();
+    return loading == nullptr || !loading->GetGameObject().ActiveInHierarchy();
+}
+
 }  // namespace
 
 void AddGameOptions(CLI::App& cli, GameOptions& options) {
@@ -191,15 +201,6 @@ void GameSession::Attach(engine::FrameLoop& loop) {
             loop.Quit();
         };
     }
-}
-
-bool MenuTakesTaps() {
-    const auto* data = engine::Services::Get<game::GameData>();
-    if (data == nullptr || data->State != game::State::Before) {
-        return false;
-    }
-    auto* loading = engine::Services::Get<game::LoadingScreen>();
-    return loading == nullptr || !loading->GetGameObject().ActiveInHierarchy();
 }
 
 void GameSession::AttachPlayers(engine::FrameLoop& loop, engine::Host& host) {

@@ -94,9 +94,6 @@ private:
     std::string _menuShownError;
 };
 
-/// The menu takes taps: the level waits for its start and the loading overlay is gone.
-bool MenuTakesTaps();
-
 /// Starts reading the content of the assets folder of `options` on a worker thread, so that the read
 /// goes on while the window opens; GameSession::Start takes what it read. Touches nothing of the engine
 /// on the worker. Where there are no threads (the web build) the future is deferred and the read happens
