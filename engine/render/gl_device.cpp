@@ -455,9 +455,11 @@ public:
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT, nullptr);
         ++_stats.DrawCalls;
         _stats.Triangles += static_cast<int>(indexCount / 3);
-        MaybeFlush();
     }
 
+    // The frame goes to the driver whole, at the swap. Handing the first half over mid-frame let the
+    // software driver start on its pixels sooner, but kept a second binned scene (about a megabyte at
+    // 540 x 960) alive, and a race frame is well within its time without it.
     void EndFrame() override { glBindVertexArray(0); }
     void Finish() override { glFinish(); }
 
@@ -500,20 +502,7 @@ private:
             reinterpret_cast<const void*>(static_cast<uintptr_t>(first.FirstIndex) * indexSize));
         ++_stats.DrawCalls;
         _stats.Triangles += static_cast<int>(count / 3);
-        MaybeFlush();
     }
-    /// Hands the frame's draws so far to the GPU once, when they add up to about half a race frame. A
-    /// software renderer (and a tiled GPU) starts filling pixels only then, so this lets it work on the
-    /// first part of the frame while the rest is still being sent, instead of all of it at the end.
-    /// Only once: the software driver keeps a whole binned scene for every part in flight (a few
-    /// megabytes each at 540 x 960), and three hand-overs a frame held 7 MB more than one.
-    void MaybeFlush() {
-        if (_stats.Flushes == 0 && _stats.Triangles >= TrianglesBeforeFlush) {
-            glFlush();
-            ++_stats.Flushes;
-        }
-    }
-
     GpuMesh* Upload(Mesh& mesh) {
         auto* gpu = static_cast<GpuMesh*>(mesh.GpuData.get());
         if (gpu == nullptr || !gpu->DeviceAlive || !*gpu->DeviceAlive || gpu->DeviceAlive != _alive) {
@@ -776,11 +765,6 @@ private:
     /// The depth buffer holds only the value it was last cleared to (the far plane) this frame.
     bool _depthCleared = false;
     int _blend = -1, _depthTest = -1, _cull = -1;
-    /// About half a race frame (12,700 triangles at 540 x 960). On a quiet machine handing over parts of
-    /// the frame took a race frame from 11.6 ms to 8.6 ms; on a busy one more hand-overs cost time
-    /// instead (side by side: 10.8 ms with one every 4,000 triangles, 9.4 ms every 8,000, 7.3 ms with
-    /// none), so one a frame keeps the overlap without the extra scenes.
-    static constexpr int TrianglesBeforeFlush = 6000;
 };
 
 }  // namespace
