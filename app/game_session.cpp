@@ -1,7 +1,9 @@
 #include "app/game_session.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -21,6 +23,8 @@
 #include "engine/scene/scene.h"
 #include "engine/settings/settings.h"
 #include "game/level/state_dump.h"
+#include "game/model/game_data.h"
+#include "game/screens/loading_screen.h"
 #include "game/services/service_startup.h"
 
 namespace app {
@@ -34,6 +38,16 @@ std::filesystem::path FindAssets(const std::string& given) {
     return engine::AssetsDir();
 }
 
+/// The menu takes taps: the level waits for its start and the loading overlay is gone.
+bool MenuTakesTaps() {
+    const auto* data = engine::Services::Get<game::GameData>();
+    if (data == nullptr || data->State != game::State::Before) {
+        return false;
+    }
+    auto* loading = engine::Services::Get<game::LoadingScreen>();
+    return loading == nullptr || !loading->GetGameObject().ActiveInHierarchy();
+}
+
 }  // namespace
 
 void AddGameOptions(CLI::App& cli, GameOptions& options) {
@@ -45,6 +59,11 @@ void AddGameOptions(CLI::App& cli, GameOptions& options) {
     cli.add_option("--script", options.Script,
                    "Play the input script FILE: one action a line (wait, frames, press, move, release, tap, "
                    "click, start, word, until, dump, screenshot, quit)");
+    cli.add_option(
+        "--menu-shown-time", options.MenuShownTime,
+        "Write the steady clock's reading in nanoseconds to FILE once the first frame of the menu "
+        "taking taps is shown (the level waiting for its start, the loading overlay gone), and end "
+        "the run there");
     cli.add_flag("--autoplay", options.Autoplay,
                  "A built-in player plays: starts, makes the checkpoints' words and free words, goes on to "
                  "the next level (after the script, with --script)");
@@ -161,6 +180,27 @@ GameSession::~GameSession() {
 void GameSession::Attach(engine::FrameLoop& loop) {
     // A value changed in a frame is on disk at the end of that frame.
     loop.Hooks.EndOfFrame = [] { engine::Settings::FlushIfDirty(); };
+    if (!_options.MenuShownTime.empty()) {
+        // Around the host's drawing, which ends with the frame shown: the reading is taken once the
+        // frame is on the screen.
+        auto render = loop.Hooks.Render;
+        loop.Hooks.Render = [this, render, &loop] {
+            if (render) {
+                render();
+            }
+            if (_menuShownWritten || !MenuTakesTaps()) {
+                return;
+            }
+            _menuShownWritten = true;
+            const auto now = std::chrono::steady_clock::now().time_since_epoch();
+            std::ofstream file(_options.MenuShownTime, std::ios::trunc);
+            file << std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() << '\n';
+            if (!file.flush()) {
+                _menuShownError = "--menu-shown-time: could not write " + _options.MenuShownTime;
+            }
+            loop.Quit();
+        };
+    }
 }
 
 void GameSession::AttachPlayers(engine::FrameLoop& loop, engine::Host& host) {
@@ -228,6 +268,10 @@ bool GameSession::Finish(std::string& error) {
     bool ok = true;
     if (_script && !_script->Error().empty()) {
         error = _script->Error();
+        ok = false;
+    }
+    if (!_menuShownError.empty()) {
+        error = ok ? _menuShownError : error + "\n" + _menuShownError;
         ok = false;
     }
     if (!_options.DumpState.empty()) {

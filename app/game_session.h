@@ -37,6 +37,9 @@ struct GameOptions {
     std::string AssetsDir;
     /// Input script to play (app/script/script.h); empty: none.
     std::string Script;
+    /// Where to write the moment (steady clock, nanoseconds) the first frame of the menu taking taps is
+    /// shown, ending the run there; empty: not written. For start-up measurements.
+    std::string MenuShownTime;
     /// The built-in player takes over (after the script, when there is one).
     bool Autoplay = false;
     /// --autoplay-skill, --autoplay-x3, --levels.
@@ -66,7 +69,8 @@ public:
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
 
-    /// Hooks the settings flush into the loop's end of frame.
+    /// Hooks the settings flush into the loop's end of frame, and the --menu-shown-time reading after
+    /// the host's drawing (call after the host's own Attach).
     void Attach(engine::FrameLoop& loop);
     /// Puts the scripted player (--script) and then the built-in one (--autoplay) in front of the
     /// loop's input step, and the script's screenshots after the host's drawing. Call after the
@@ -86,6 +90,8 @@ private:
     std::unique_ptr<app::Autoplay> _autoplay;
     std::optional<app::Script> _parsedScript;
     std::shared_ptr<game::Configuration> _configuration;
+    bool _menuShownWritten = false;
+    std::string _menuShownError;
 };
 
 /// Starts reading the content of the assets folder of `options` on a worker thread, so that the read

@@ -12,12 +12,18 @@ goals = {
     "VocabularyLoadAndLookupSet": ("vocabulary load and lookup-set build", "under 20 ms", lambda t, c: t < 20e6),
     "VocabularyLookup": ("one judged word", "under 1 us", lambda t, c: t < 1000),
     "LaunchToMenuHeadless": ("launch to the menu taking taps, headless", "", None),
-    "LaunchToMenuWindowed": ("launch to the menu taking taps, in the window (Xvfb)", "under 400 ms",
+    "LaunchToMenuWindowed": ("launch to the menu taking taps, in the window (Xvfb): the process's whole life, "
+                             "its quit included", "under 400 ms",
                              lambda t, c: t < 400e6),
     "LaunchToFirstFrameWindowed": ("launch to the first frame drawn, in the window (Xvfb)", "under 400 ms",
                                    lambda t, c: t < 400e6),
     "SessionStartToMenu": ("session start to the menu, in process", "", None),
-    "LaunchBareWindowToFirstFrame": ("launch to the first frame drawn, bare window: no game (Xvfb)", "", None),
+    "LaunchBareWindowToFirstFrame": ("launch to the first frame drawn, bare window: no game (Xvfb): the process's "
+                                     "whole life", "", None),
+    "LaunchToMenuShownWindowed": ("launch to the first frame of the menu taking taps shown, in the window (Xvfb): "
+                                  "the moment, not the process's life", "", None),
+    "LaunchBareWindowToFirstFrameShown": ("launch to the bare window's first frame shown (Xvfb): the moment, not "
+                                          "the process's life", "", None),
     "LaunchStepsWindowed": ("a windowed start in process, by step (ms)", "", None),
     "RaceFrameWindowed": ("a frame mid-race at 540 x 960 in the window, software renderer", "under 8 ms",
                           lambda t, c: t < 8e6),
@@ -116,8 +122,10 @@ ratios = [
      "WalkThreeComponentsAfterComponentChurn/100000", "WalkThreeComponents/100000", None),
     ("a fresh walk against the plain-array loop (the limit), 100k entities", "WalkThreeComponents/100000",
      "WalkThreePlainArrays/100000", None),
-    ("launch to the menu taking taps against the bare window's launch to its first frame",
-     "LaunchToMenuWindowed", "LaunchBareWindowToFirstFrame", 1.3),
+    ("launch to the menu taking taps shown against launch to the bare window's first frame shown "
+     "(the moments, on one clock)", "LaunchToMenuShownWindowed", "LaunchBareWindowToFirstFrameShown", 1.3),
+    ("launch to the menu taking taps against the bare window's launch to its first frame "
+     "(the processes' whole lives, quit included)", "LaunchToMenuWindowed", "LaunchBareWindowToFirstFrame", None),
     ("launch to the first frame against the bare window's launch to its first frame",
      "LaunchToFirstFrameWindowed", "LaunchBareWindowToFirstFrame", None),
 ]

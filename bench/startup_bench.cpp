@@ -1,6 +1,8 @@
 // Start-up: from a process launch to the menu taking taps (the level's Before state), headless and,
 // when a display is there (bench/run starts Xvfb), in the window; and the in-process part of it, from
-// the session's start to the first frame of the menu.
+// the session's start to the first frame of the menu. Two kinds of launch figure: the process's whole
+// life (its quit included), and the moment its first frame is shown (the game's menu taking taps, the
+// bare window's one frame), read on the steady clock that the child shares with this process.
 
 #include <benchmark/benchmark.h>
 
@@ -62,6 +64,39 @@ void LaunchToMenu(benchmark::State& state, bool windowed, Launch launch = Launch
     fs::remove_all(folder);
 }
 
+// From just before the launch to the moment the child has shown the frame that counts: the game's
+// first frame of the menu taking taps (--menu-shown-time), or the bare window's first frame. The child
+// writes the steady clock's reading; on one machine that clock is the same for every process.
+void LaunchToFrameShown(benchmark::State& state, bool bareWindow) {
+    if (std::getenv("DISPLAY") == nullptr) {
+        state.SkipWithError("no DISPLAY: run through bench/run, which starts Xvfb");
+        return;
+    }
+    fs::path folder = Folder();
+    const fs::path mark = folder / "shown";
+    const std::string command =
+        bareWindow ? std::string("'") + SPELLDASH_BINARY_DIR + "/spelldash-barewindow' 1 '" + mark.string() +
+                         "' >/dev/null 2>&1"
+                   : std::string("'") + SPELLDASH_BINARY_DIR + "/spelldash' --max-fps 0 --assets '" +
+                         SPELLDASH_SOURCE_DIR "/assets' --menu-shown-time '" + mark.string() +
+                         "' --data-dir '" + (folder / "data").string() + "' >/dev/null 2>&1";
+    for (auto _ : state) {
+        fs::remove_all(folder / "data");
+        fs::remove(mark);
+        const auto launched = std::chrono::steady_clock::now();
+        int status = std::system(command.c_str());
+        long long shownNs = 0;
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !(std::ifstream(mark) >> shownNs)) {
+            state.SkipWithError(bareWindow ? "the bare window did not show its frame"
+                                           : "the game did not show its menu (no time written)");
+            break;
+        }
+        const auto shown = std::chrono::steady_clock::time_point(std::chrono::nanoseconds(shownNs));
+        state.SetIterationTime(std::chrono::duration<double>(shown - launched).count());
+    }
+    fs::remove_all(folder);
+}
+
 void LaunchToMenuHeadless(benchmark::State& state) {
     LaunchToMenu(state, false);
 }
@@ -82,6 +117,18 @@ void LaunchBareWindowToFirstFrame(benchmark::State& state) {
     LaunchToMenu(state, true, Launch::BareWindow);
 }
 BENCHMARK(LaunchBareWindowToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The goal's pair: launch to the first frame shown of the menu taking taps, against launch to the bare
+// window's first frame shown; neither counts what follows (the quit, the process's end).
+void LaunchToMenuShownWindowed(benchmark::State& state) {
+    LaunchToFrameShown(state, false);
+}
+BENCHMARK(LaunchToMenuShownWindowed)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+void LaunchBareWindowToFirstFrameShown(benchmark::State& state) {
+    LaunchToFrameShown(state, true);
+}
+BENCHMARK(LaunchBareWindowToFirstFrameShown)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 // The steps of a windowed start in this process, in milliseconds: the window, its GL context and the
 // render device (with the one shader it builds at once), the content being read beside them; what is

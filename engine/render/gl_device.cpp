@@ -365,6 +365,7 @@ public:
         _current = nullptr;
         glDepthMask(GL_TRUE);
         _depthWrite = true;
+        _depthCleared = false;
         // The scene's view is mirrored in z (see Camera::ViewMatrix), which turns outside faces clockwise.
         glFrontFace(GL_CW);
         glDepthFunc(GL_LEQUAL);
@@ -380,6 +381,7 @@ public:
         if (depth) {
             glDepthMask(GL_TRUE);
             _depthWrite = true;
+            _depthCleared = true;
             bits |= GL_DEPTH_BUFFER_BIT;
         }
         if (bits != 0) {
@@ -453,9 +455,11 @@ public:
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT, nullptr);
         ++_stats.DrawCalls;
         _stats.Triangles += static_cast<int>(indexCount / 3);
-        MaybeFlush();
     }
 
+    // The frame goes to the driver whole, at the swap. Handing the first half over mid-frame let the
+    // software driver start on its pixels sooner, but kept a second binned scene (about a megabyte at
+    // 540 x 960) alive, and a race frame is well within its time without it.
     void EndFrame() override { glBindVertexArray(0); }
     void Finish() override { glFinish(); }
 
@@ -498,20 +502,7 @@ private:
             reinterpret_cast<const void*>(static_cast<uintptr_t>(first.FirstIndex) * indexSize));
         ++_stats.DrawCalls;
         _stats.Triangles += static_cast<int>(count / 3);
-        MaybeFlush();
     }
-    /// Hands the frame's draws so far to the GPU once, when they add up to about half a race frame. A
-    /// software renderer (and a tiled GPU) starts filling pixels only then, so this lets it work on the
-    /// first part of the frame while the rest is still being sent, instead of all of it at the end.
-    /// Only once: the software driver keeps a whole binned scene for every part in flight (a few
-    /// megabytes each at 540 x 960), and three hand-overs a frame held 7 MB more than one.
-    void MaybeFlush() {
-        if (_stats.Flushes == 0 && _stats.Triangles >= TrianglesBeforeFlush) {
-            glFlush();
-            ++_stats.Flushes;
-        }
-    }
-
     GpuMesh* Upload(Mesh& mesh) {
         auto* gpu = static_cast<GpuMesh*>(mesh.GpuData.get());
         if (gpu == nullptr || !gpu->DeviceAlive || !*gpu->DeviceAlive || gpu->DeviceAlive != _alive) {
@@ -730,11 +721,21 @@ private:
         if (s.Blend) {
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         }
-        Toggle(GL_DEPTH_TEST, s.DepthTest, _depthTest);
+        // On a depth buffer that holds only the cleared far value, a less-or-equal test passes every
+        // fragment, so a draw that neither tests nor writes depth (the UI over a cleared scene) can be
+        // drawn with the test on and the very same pixels. The software driver compiles a pipeline
+        // for each depth state it meets: this way the UI shares those of the scene's blended draws
+        // instead of holding a second set.
+        const bool passesAll = !s.DepthTest && !s.DepthWrite && _depthCleared;
+        Toggle(GL_DEPTH_TEST, s.DepthTest || passesAll, _depthTest);
         Toggle(GL_CULL_FACE, s.CullBack, _cull);
         if (s.DepthWrite != _depthWrite) {
             glDepthMask(s.DepthWrite ? GL_TRUE : GL_FALSE);
             _depthWrite = s.DepthWrite;
+        }
+        // Depth is written only where it is tested.
+        if (s.DepthTest && s.DepthWrite) {
+            _depthCleared = false;
         }
         return true;
     }
@@ -761,12 +762,9 @@ private:
     std::shared_ptr<Texture> _white;
     glm::ivec2 _size{0};
     bool _depthWrite = true;
+    /// The depth buffer holds only the value it was last cleared to (the far plane) this frame.
+    bool _depthCleared = false;
     int _blend = -1, _depthTest = -1, _cull = -1;
-    /// About half a race frame (12,700 triangles at 540 x 960). On a quiet machine handing over parts of
-    /// the frame took a race frame from 11.6 ms to 8.6 ms; on a busy one more hand-overs cost time
-    /// instead (side by side: 10.8 ms with one every 4,000 triangles, 9.4 ms every 8,000, 7.3 ms with
-    /// none), so one a frame keeps the overlap without the extra scenes.
-    static constexpr int TrianglesBeforeFlush = 6000;
 };
 
 }  // namespace

@@ -62,8 +62,6 @@ public:
         int DrawCalls = 0;
         int Triangles = 0;
         int Clears = 0;
-        /// Times the device handed the frame's draws so far to the GPU before the frame's end.
-        int Flushes = 0;
     };
 
     virtual ~RenderDevice() = default;

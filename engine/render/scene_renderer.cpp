@@ -69,6 +69,11 @@ void SceneRenderer::Render(glm::ivec2 framebufferSize) {
         }
         _list.Submit(_device, cv.Position, cv.Forward);
     }
+    // The overlays are drawn over the scene and test nothing against it: with the depth buffer
+    // cleared the device can draw them with the scene's own blended state (see GlDevice::Apply).
+    if (!_cameras.empty() && !Overlays.empty()) {
+        _device.Clear(nullptr, true);
+    }
     for (auto& overlay : Overlays) {
         overlay(_device, framebufferSize);
     }

@@ -2,6 +2,7 @@
 
 #include "tests/scenario/run_fixture.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -132,5 +133,46 @@ TEST(HeadlessRun, TheWindowSizeIsReadAsWidthByHeight) {
             EXPECT_NE(run.Stderr.find("--window"), std::string::npos) << c.Given << ": " << run.Stderr;
         }
     }
+    fs::remove_all(folder);
+}
+
+// Start-up measurements read the moment the menu first takes taps: the run writes it on the steady
+// clock it shares with the process that launched it, and ends in that very frame.
+TEST(HeadlessRun, TheMenuShownTimeIsTheFirstFrameOfTheMenuTakingTaps) {
+    const fs::path folder = FreshFolder("menu_shown");
+    const fs::path mark = folder / "shown";
+    const fs::path dump = folder / "state.json";
+    const auto ns = [](std::chrono::steady_clock::time_point t) {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+    };
+    const std::string data = " --seed 3 --data-dir " + Quoted(folder / "data");
+    const long long before = ns(std::chrono::steady_clock::now());
+    RunResult run = Spelldash(
+        "--headless --menu-shown-time " + Quoted(mark) + " --dump-state " + Quoted(dump) + data, folder);
+    const long long after = ns(std::chrono::steady_clock::now());
+    ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
+    long long shown = 0;
+    ASSERT_TRUE(std::ifstream(mark) >> shown) << ReadAll(mark);
+    EXPECT_GT(shown, before);
+    EXPECT_LT(shown, after);
+    json state = ReadJson(dump);
+    EXPECT_EQ(state["GameData"]["State"], "Before");
+    EXPECT_EQ(state["UI"]["LoadingScreen"], false);
+
+    // One frame earlier the menu did not take taps yet.
+    const long frame = state["Frame"].get<long>();
+    ASSERT_GT(frame, 1);
+    run = Spelldash(
+        "--headless --frames " + std::to_string(frame - 1) + " --dump-state " + Quoted(dump) + data, folder);
+    ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
+    state = ReadJson(dump);
+    EXPECT_TRUE(state["GameData"]["State"] != "Before" || state["UI"]["LoadingScreen"] == true)
+        << state["GameData"]["State"] << " at frame " << frame - 1;
+
+    // A file that cannot be written fails the run and says which.
+    run =
+        Spelldash("--headless --menu-shown-time " + Quoted(folder / "no" / "such" / "shown") + data, folder);
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_NE(run.Stderr.find("--menu-shown-time"), std::string::npos) << run.Stderr;
     fs::remove_all(folder);
 }
