@@ -35,7 +35,8 @@ void DrawList::Clear() {
 
 void DrawList::AddMesh(Mesh& mesh, int subMesh, const DrawState& state, glm::vec3 center, int sortingOrder) {
     Item item;
-    item.MeshPtr = &mesh;
+    // A mesh made on first use is made here, before anything reads its lists.
+    item.MeshPtr = &mesh.Made();
     item.SubMesh = subMesh;
     item.State = state;
     item.Center = center;
