@@ -70,6 +70,10 @@ public:
         return ref;
     }
 
+    /// Makes room for `count` components in all (the Transform counted), for a builder that knows how
+    /// many it will add; never shrinks the list.
+    void ReserveComponents(size_t count);
+
     /// Attaches a component made elsewhere (copies of live objects use it); lifecycle as AddComponent.
     Component& AddComponent(std::unique_ptr<Component> component);
 

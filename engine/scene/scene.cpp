@@ -129,13 +129,28 @@ size_t SceneManager::ObjectCount() {
     return AllObjects().size();
 }
 
-GameObject& SceneManager::NewObject(std::string name) {
+GameObject& SceneManager::NewObject(std::string name, Transform* parent) {
     auto& w = W();
     auto object = std::make_unique<GameObject>(GameObject::Key{}, std::move(name));
     GameObject& ref = *object;
-    ref._scene = w.active.get();
-    w.active->_roots.push_back(&ref.GetTransform());
-    ref._wasActive = true;
+    Transform& transform = ref.GetTransform();
+    if (parent == nullptr) {
+        ref._scene = w.active.get();
+        w.active->_roots.push_back(&transform);
+        ref._wasActive = true;
+    } else {
+        // Straight under the parent, as if made a root and then moved there: a new leaf changes no
+        // other object's state, and under an inactive parent it counts as switched off once.
+        GameObject& parentObject = parent->GetGameObject();
+        assert(!parentObject.IsDestroyed() && "GameObject::Create under a destroyed parent");
+        ref._scene = parentObject._scene;
+        transform._parent = parent;
+        parent->_children.push_back(&transform);
+        ref._wasActive = parentObject.ActiveInHierarchy();
+        if (!ref._wasActive) {
+            ++ref._deactivations;
+        }
+    }
     if (Building()) {
         ref._lifecycleReady = false;
         w.built.push_back(&ref);

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 
 #include "engine/core/presentation.h"
@@ -253,6 +254,82 @@ TEST_F(Lifecycle, ActiveInHierarchyFollowsEveryAncestorAndParentChange) {
     EXPECT_FALSE(leaf.ActiveInHierarchy());
     leaf.GetTransform().SetParent(&middle.GetTransform());
     EXPECT_TRUE(leaf.ActiveInHierarchy());
+}
+
+// An object made under a parent must end up exactly as one made a root and then moved there: the
+// same place in the tree, scene, active state, and the same lifecycle calls, in a build or not.
+TEST_F(Lifecycle, AnObjectMadeUnderAParentIsAsOneMadeARootAndMovedThere) {
+    // The calls of the probes tagged "d" and "m", each without its tag.
+    auto CallsOf = [](const std::vector<std::string>& calls) {
+        std::pair<std::vector<std::string>, std::vector<std::string>> split;
+        for (const std::string& call : calls) {
+            (call[0] == 'd' ? split.first : split.second).push_back(call.substr(2));
+        }
+        return split;
+    };
+    struct Case {
+        const char* what;
+        bool parentOff;
+        bool grandparentOff;
+        bool survivor;
+        bool inBuild;
+    };
+    const Case cases[] = {
+        {"active parent", false, false, false, false},
+        {"inactive parent", true, false, false, false},
+        {"inactive grandparent", false, true, false, false},
+        {"parent kept across loads", false, false, true, false},
+        {"inside a build", false, false, false, true},
+        {"inactive parent inside a build", true, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneManager::Reset();
+        TakeCalls();
+        GameObject& grandparent = GameObject::Create("grandparent");
+        GameObject& parent = GameObject::Create("parent", &grandparent.GetTransform());
+        GameObject::Create("older sibling", &parent.GetTransform());
+        if (c.survivor) {
+            grandparent.DontDestroyOnLoad();
+        }
+        parent.SetActive(!c.parentOff);
+        grandparent.SetActive(!c.grandparentOff);
+        const int rootsBefore = SceneManager::ActiveScene().RootCount();
+        Transform* made[2];
+        {
+            std::optional<SceneManager::BuildScope> scope;
+            if (c.inBuild) {
+                scope.emplace();
+            }
+            GameObject& direct = GameObject::Create("direct", &parent.GetTransform());
+            direct.AddComponent<Probe>("d");
+            GameObject& moved = GameObject::Create("moved");
+            moved.GetTransform().SetParent(&parent.GetTransform(), false);
+            moved.AddComponent<Probe>("m");
+            made[0] = &direct.GetTransform();
+            made[1] = &moved.GetTransform();
+        }
+        const auto built = CallsOf(TakeCalls());
+        EXPECT_EQ(built.first, built.second);
+        EXPECT_EQ(SceneManager::ActiveScene().RootCount(), rootsBefore);
+        for (int i = 0; i < 2; ++i) {
+            GameObject& object = made[i]->GetGameObject();
+            EXPECT_EQ(made[i]->Parent(), &parent.GetTransform());
+            EXPECT_EQ(made[i]->SiblingIndex(), i + 1);
+            EXPECT_EQ(&object.GetScene(), &parent.GetScene());
+            EXPECT_EQ(object.ActiveInHierarchy(), !c.parentOff && !c.grandparentOff);
+            EXPECT_EQ(object.Deactivations(), made[1]->GetGameObject().Deactivations());
+        }
+        // Switched on and off afterwards, both still answer alike.
+        parent.SetActive(true);
+        grandparent.SetActive(true);
+        loop.RunFrame();
+        parent.SetActive(false);
+        const auto later = CallsOf(TakeCalls());
+        EXPECT_EQ(later.first, later.second);
+        ASSERT_FALSE(later.first.empty());
+        EXPECT_EQ(later.first.back(), "OnDisable");
+    }
 }
 
 TEST_F(Lifecycle, ReparentingUnderAnInactiveParentDisablesAndBack) {
