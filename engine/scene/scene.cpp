@@ -47,6 +47,10 @@ struct World {
     std::vector<GameObject*> built;
     /// Something was destroyed since the last Compact: only then do the lists need a sweep.
     bool compactDue = false;
+    /// The two lists of a dying tree DestroyNow walks, kept from one call to the next: a scene's
+    /// teardown destroys its roots one by one.
+    std::vector<GameObject*> dyingTree;
+    std::vector<GameObject*> dyingFinalTree;
 };
 
 World& W() {
@@ -345,7 +349,12 @@ void SceneManager::DestroyNow(GameObject& root) {
     if (root.IsDestroyed()) {
         return;
     }
-    std::vector<GameObject*> tree;
+    auto& w = W();
+    // Taken out while in use: a callback that destroys something at once gets lists of its own.
+    std::vector<GameObject*> tree = std::move(w.dyingTree);
+    std::vector<GameObject*> finalTree = std::move(w.dyingFinalTree);
+    tree.clear();
+    finalTree.clear();
     CollectSubtree(root, tree);
     for (GameObject* o : tree) {
         o->_pendingDestroy = true;
@@ -367,7 +376,6 @@ void SceneManager::DestroyNow(GameObject& root) {
     }
     // Callbacks may have made children under the dying tree: they go with it, without callbacks of
     // their own beyond OnDisable.
-    std::vector<GameObject*> finalTree;
     CollectSubtree(root, finalTree);
     for (GameObject* o : finalTree) {
         ForEachBehaviour(*o, [](Behaviour& b) { b.DisableForDestroy(); });
@@ -381,16 +389,22 @@ void SceneManager::DestroyNow(GameObject& root) {
         }
         o->MarkDestroyed();
     }
-    W().compactDue = true;
+    w.compactDue = true;
     // Unlink from whatever live parent (or scene) each object still hangs from; links inside the
     // dead tree go with it.
     for (GameObject* o : finalTree) {
         Transform* parent = o->GetTransform().Parent();
         if (parent == nullptr || !parent->GetGameObject().IsDestroyed()) {
+            // Each is among its siblings once; a scene's teardown takes its roots from the front.
             auto& siblings = o->GetTransform().Siblings();
-            siblings.erase(std::remove(siblings.begin(), siblings.end(), &o->GetTransform()), siblings.end());
+            auto it = std::find(siblings.begin(), siblings.end(), &o->GetTransform());
+            if (it != siblings.end()) {
+                siblings.erase(it);
+            }
         }
     }
+    w.dyingTree = std::move(tree);
+    w.dyingFinalTree = std::move(finalTree);
 }
 
 void SceneManager::DestroyNow(Component& component) {
