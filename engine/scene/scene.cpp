@@ -149,6 +149,10 @@ GameObject& SceneManager::NewObject(std::string name, Transform* parent) {
         assert(!parentObject.IsDestroyed() && "GameObject::Create under a destroyed parent");
         ref._scene = parentObject._scene;
         transform._parent = parent;
+        if (parent->_children.capacity() == 0) {
+            // Room for three from the first: no more memory from the allocator than room for one.
+            parent->_children.reserve(3);
+        }
         parent->_children.push_back(&transform);
         ref._wasActive = parentObject.ActiveInHierarchy();
         if (!ref._wasActive) {
