@@ -168,6 +168,8 @@ private:
     bool _lifecycleReady = true;
     bool _pendingDestroy = false;
     uint64_t _deactivations = 0;
+    /// Place in creation order (from 1), given by the scene manager: its list of objects is in this order.
+    uint64_t _serial = 0;
     /// ActiveInHierarchy's last answer, good while _activeVersion is HierarchyVersion: the renderers
     /// ask it of every object every frame, and most hierarchies are several levels deep.
     mutable bool _activeInHierarchy = false;

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 
@@ -373,6 +374,59 @@ TEST_F(Lifecycle, DestroyingAParentDestroysTheWholeTreeAtTheEndOfTheFrame) {
     EXPECT_FALSE(rootRef.Alive());
     EXPECT_EQ(SceneManager::ObjectCount(), 1u);
     EXPECT_EQ(SceneManager::ActiveScene().RootCount(), 1);
+}
+
+TEST_F(Lifecycle, TheLiveObjectsStayInCreationOrderWhateverOrderTheyAreDestroyedIn) {
+    // Each row: the objects destroyed in one frame, in the order Destroy is called.
+    const std::vector<std::vector<int>> frames = {{3, 1}, {5}, {0, 6}, {}, {7, 2}};
+    // Says when its object's memory is given back.
+    struct Freed : Component {
+        Freed(std::vector<int>& freed, int index) : Out(freed), Index(index) {}
+        ~Freed() override { Out.push_back(Index); }
+        std::vector<int>& Out;
+        int Index;
+    };
+    std::vector<int> freed;
+    std::vector<GameObject*> made;
+    for (int i = 0; i < 8; ++i) {
+        made.push_back(&GameObject::Create(std::to_string(i)));
+        made.back()->AddComponent<Probe>(std::to_string(i));
+        made.back()->AddComponent<Freed>(freed, i);
+    }
+    std::vector<int> alive{0, 1, 2, 3, 4, 5, 6, 7}, destroyed;
+    for (const auto& doomed : frames) {
+        for (int i : doomed) {
+            Destroy(*made[i]);
+            std::erase(alive, i);
+            destroyed.push_back(i);
+        }
+        // One made in between is kept too.
+        GameObject& late = GameObject::Create("late");
+        loop.RunFrame();
+        Destroy(late);
+        loop.RunFrame();
+        std::vector<std::string> names, updated;
+        for (GameObject* o : SceneManager::AllObjects()) {
+            names.push_back(o->Name);
+        }
+        TakeCalls();
+        loop.RunFrame();
+        for (const std::string& call : TakeCalls()) {
+            updated.push_back(call.substr(0, call.find(':')));
+        }
+        std::vector<std::string> expected;
+        for (int i : alive) {
+            expected.push_back(std::to_string(i));
+        }
+        EXPECT_EQ(names, expected);
+        EXPECT_EQ(updated, expected) << "the survivors' Update runs in creation order";
+        std::ranges::sort(freed);
+        auto gone = destroyed;
+        std::ranges::sort(gone);
+        EXPECT_EQ(freed, gone) << "the destroyed objects are freed by the end of their frame";
+    }
+    SceneManager::Reset();  // the rest are freed while `freed` is still here
+    EXPECT_EQ(freed.size(), made.size());
 }
 
 TEST_F(Lifecycle, DestroyingOneComponentKeepsTheObject) {
