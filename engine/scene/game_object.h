@@ -167,12 +167,13 @@ private:
     /// False while a template or scene loader is still building the object.
     bool _lifecycleReady = true;
     bool _pendingDestroy = false;
+    /// ActiveInHierarchy's last answer, good while _activeVersion is HierarchyVersion: the renderers
+    /// ask it of every object every frame, and most hierarchies are several levels deep. (Beside the
+    /// other flags, so the object takes no room for padding.)
+    mutable bool _activeInHierarchy = false;
     uint64_t _deactivations = 0;
     /// Place in creation order (from 1), given by the scene manager: its list of objects is in this order.
     uint64_t _serial = 0;
-    /// ActiveInHierarchy's last answer, good while _activeVersion is HierarchyVersion: the renderers
-    /// ask it of every object every frame, and most hierarchies are several levels deep.
-    mutable bool _activeInHierarchy = false;
     mutable uint64_t _activeVersion = 0;
     /// Moves on whenever any object is switched on or off or gets another parent.
     static inline uint64_t HierarchyVersion = 1;
