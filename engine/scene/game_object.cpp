@@ -25,6 +25,9 @@ bool detail::KindMemo::Learn(uint32_t kind, bool isOne) {
 
 GameObject::GameObject(Key, std::string name) {
     Name = std::move(name);
+    // Room for the Transform and two more from the start: most objects have one or two besides it,
+    // and a list of three takes no more memory from the allocator than a list of one.
+    _components.reserve(3);
     auto transform = std::make_unique<Transform>();
     _transform = transform.get();
     _transform->_gameObject = this;
@@ -35,11 +38,7 @@ GameObject::GameObject(Key, std::string name) {
 GameObject::~GameObject() = default;
 
 GameObject& GameObject::Create(std::string name, Transform* parent) {
-    GameObject& object = SceneManager::NewObject(std::move(name));
-    if (parent != nullptr) {
-        object._transform->SetParent(parent, false);
-    }
-    return object;
+    return SceneManager::NewObject(std::move(name), parent);
 }
 
 RoutineHandle GameObject::StartRoutine(Routine routine) {
@@ -87,6 +86,10 @@ void GameObject::DontDestroyOnLoad() {
     roots.erase(std::remove(roots.begin(), roots.end(), root._transform), roots.end());
     SceneManager::SurvivorScene()._roots.push_back(root._transform);
     SceneManager::MoveToScene(root, SceneManager::SurvivorScene());
+}
+
+void GameObject::ReserveComponents(size_t count) {
+    _components.reserve(count);
 }
 
 Component& GameObject::AddComponent(std::unique_ptr<Component> component) {

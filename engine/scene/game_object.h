@@ -70,6 +70,10 @@ public:
         return ref;
     }
 
+    /// Makes room for `count` components in all (the Transform counted), for a builder that knows how
+    /// many it will add; never shrinks the list.
+    void ReserveComponents(size_t count);
+
     /// Attaches a component made elsewhere (copies of live objects use it); lifecycle as AddComponent.
     Component& AddComponent(std::unique_ptr<Component> component);
 
@@ -163,10 +167,13 @@ private:
     /// False while a template or scene loader is still building the object.
     bool _lifecycleReady = true;
     bool _pendingDestroy = false;
-    uint64_t _deactivations = 0;
     /// ActiveInHierarchy's last answer, good while _activeVersion is HierarchyVersion: the renderers
-    /// ask it of every object every frame, and most hierarchies are several levels deep.
+    /// ask it of every object every frame, and most hierarchies are several levels deep. (Beside the
+    /// other flags, so the object takes no room for padding.)
     mutable bool _activeInHierarchy = false;
+    uint64_t _deactivations = 0;
+    /// Place in creation order (from 1), given by the scene manager: its list of objects is in this order.
+    uint64_t _serial = 0;
     mutable uint64_t _activeVersion = 0;
     /// Moves on whenever any object is switched on or off or gets another parent.
     static inline uint64_t HierarchyVersion = 1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <stdexcept>
 
@@ -15,6 +16,8 @@
 namespace engine {
 
 namespace {
+
+constexpr uint64_t NoneDead = UINT64_MAX;
 
 struct World {
     std::unique_ptr<Scene> survivors = std::make_unique<Scene>("DontDestroyOnLoad");
@@ -47,6 +50,16 @@ struct World {
     std::vector<GameObject*> built;
     /// Something was destroyed since the last Compact: only then do the lists need a sweep.
     bool compactDue = false;
+    uint64_t lastSerial = 0;
+    /// The earliest made of the objects destroyed since the last Compact: those before it in `objects`
+    /// are all alive, so the sweep starts there.
+    uint64_t firstDeadSerial = NoneDead;
+    /// A behaviour was destroyed since the last Compact: only then do the behaviour lists need a sweep.
+    bool behaviourDied = false;
+    /// The two lists of a dying tree DestroyNow walks, kept from one call to the next: a scene's
+    /// teardown destroys its roots one by one.
+    std::vector<GameObject*> dyingTree;
+    std::vector<GameObject*> dyingFinalTree;
 };
 
 World& W() {
@@ -129,13 +142,33 @@ size_t SceneManager::ObjectCount() {
     return AllObjects().size();
 }
 
-GameObject& SceneManager::NewObject(std::string name) {
+GameObject& SceneManager::NewObject(std::string name, Transform* parent) {
     auto& w = W();
     auto object = std::make_unique<GameObject>(GameObject::Key{}, std::move(name));
     GameObject& ref = *object;
-    ref._scene = w.active.get();
-    w.active->_roots.push_back(&ref.GetTransform());
-    ref._wasActive = true;
+    ref._serial = ++w.lastSerial;
+    Transform& transform = ref.GetTransform();
+    if (parent == nullptr) {
+        ref._scene = w.active.get();
+        w.active->_roots.push_back(&transform);
+        ref._wasActive = true;
+    } else {
+        // Straight under the parent, as if made a root and then moved there: a new leaf changes no
+        // other object's state, and under an inactive parent it counts as switched off once.
+        GameObject& parentObject = parent->GetGameObject();
+        assert(!parentObject.IsDestroyed() && "GameObject::Create under a destroyed parent");
+        ref._scene = parentObject._scene;
+        transform._parent = parent;
+        if (parent->_children.capacity() == 0) {
+            // Room for three from the first: no more memory from the allocator than room for one.
+            parent->_children.reserve(3);
+        }
+        parent->_children.push_back(&transform);
+        ref._wasActive = parentObject.ActiveInHierarchy();
+        if (!ref._wasActive) {
+            ++ref._deactivations;
+        }
+    }
     if (Building()) {
         ref._lifecycleReady = false;
         w.built.push_back(&ref);
@@ -330,7 +363,12 @@ void SceneManager::DestroyNow(GameObject& root) {
     if (root.IsDestroyed()) {
         return;
     }
-    std::vector<GameObject*> tree;
+    auto& w = W();
+    // Taken out while in use: a callback that destroys something at once gets lists of its own.
+    std::vector<GameObject*> tree = std::move(w.dyingTree);
+    std::vector<GameObject*> finalTree = std::move(w.dyingFinalTree);
+    tree.clear();
+    finalTree.clear();
     CollectSubtree(root, tree);
     for (GameObject* o : tree) {
         o->_pendingDestroy = true;
@@ -352,7 +390,6 @@ void SceneManager::DestroyNow(GameObject& root) {
     }
     // Callbacks may have made children under the dying tree: they go with it, without callbacks of
     // their own beyond OnDisable.
-    std::vector<GameObject*> finalTree;
     CollectSubtree(root, finalTree);
     for (GameObject* o : finalTree) {
         ForEachBehaviour(*o, [](Behaviour& b) { b.DisableForDestroy(); });
@@ -363,19 +400,27 @@ void SceneManager::DestroyNow(GameObject& root) {
     for (GameObject* o : finalTree) {
         for (auto& c : o->_components) {
             c->MarkDestroyed();
+            w.behaviourDied = w.behaviourDied || c->AsBehaviour() != nullptr;
         }
         o->MarkDestroyed();
+        w.firstDeadSerial = std::min(w.firstDeadSerial, o->_serial);
     }
-    W().compactDue = true;
+    w.compactDue = true;
     // Unlink from whatever live parent (or scene) each object still hangs from; links inside the
     // dead tree go with it.
     for (GameObject* o : finalTree) {
         Transform* parent = o->GetTransform().Parent();
         if (parent == nullptr || !parent->GetGameObject().IsDestroyed()) {
+            // Each is among its siblings once; a scene's teardown takes its roots from the front.
             auto& siblings = o->GetTransform().Siblings();
-            siblings.erase(std::remove(siblings.begin(), siblings.end(), &o->GetTransform()), siblings.end());
+            auto it = std::find(siblings.begin(), siblings.end(), &o->GetTransform());
+            if (it != siblings.end()) {
+                siblings.erase(it);
+            }
         }
     }
+    w.dyingTree = std::move(tree);
+    w.dyingFinalTree = std::move(finalTree);
 }
 
 void SceneManager::DestroyNow(Component& component) {
@@ -392,6 +437,7 @@ void SceneManager::DestroyNow(Component& component) {
     component.OnDetaching();
     component.MarkDestroyed();
     W().compactDue = true;
+    W().behaviourDied = W().behaviourDied || component.AsBehaviour() != nullptr;
     auto& components = component.GetGameObject()._components;
     auto it = std::find_if(components.begin(), components.end(),
                            [&](const std::unique_ptr<Component>& c) { return c.get() == &component; });
@@ -408,11 +454,23 @@ void SceneManager::Compact() {
     }
     w.compactDue = false;
     // Behaviours first: they are still in memory, so their destroyed flag can be read.
-    std::erase_if(w.behaviours, [](Behaviour* b) { return b == nullptr || b->IsDestroyed(); });
-    std::erase_if(w.unstarted, [](Behaviour* b) { return b == nullptr || b->IsDestroyed(); });
-    std::erase_if(w.undrawn, [](Behaviour* b) { return b == nullptr || b->IsDestroyed(); });
-    w.unstartedIdle = 0;
-    std::erase_if(w.objects, [](const std::unique_ptr<GameObject>& o) { return o->IsDestroyed(); });
+    if (w.behaviourDied) {
+        w.behaviourDied = false;
+        std::erase_if(w.behaviours, [](Behaviour* b) { return b == nullptr || b->IsDestroyed(); });
+        std::erase_if(w.unstarted, [](Behaviour* b) { return b == nullptr || b->IsDestroyed(); });
+        std::erase_if(w.undrawn, [](Behaviour* b) { return b == nullptr || b->IsDestroyed(); });
+        w.unstartedIdle = 0;
+    }
+    if (w.firstDeadSerial != NoneDead) {
+        // Only the objects from the earliest made dead one on are looked at.
+        auto from = std::lower_bound(
+            w.objects.begin(), w.objects.end(), w.firstDeadSerial,
+            [](const std::unique_ptr<GameObject>& o, uint64_t serial) { return o->_serial < serial; });
+        w.objects.erase(std::remove_if(from, w.objects.end(),
+                                       [](const std::unique_ptr<GameObject>& o) { return o->IsDestroyed(); }),
+                        w.objects.end());
+        w.firstDeadSerial = NoneDead;
+    }
     w.graveyard.clear();
 }
 
@@ -457,9 +515,11 @@ void SceneManager::DestroyScene(Scene& scene) {
                     c->MarkDestroyed();
                 }
                 o->MarkDestroyed();
+                W().firstDeadSerial = std::min(W().firstDeadSerial, o->_serial);
             }
         }
         W().compactDue = true;
+        W().behaviourDied = true;
         scene._roots.clear();
     }
 }

@@ -103,7 +103,9 @@ private:
     static void QueueDestroy(GameObject& object);
     static void QueueDestroy(Component& component);
 
-    static GameObject& NewObject(std::string name);
+    /// A new object as the last root of the active scene, or as the last child of `parent` (in its
+    /// scene) when given.
+    static GameObject& NewObject(std::string name, Transform* parent);
     static void Registered(Component& component);
     static bool Building();
     static void RefreshSubtree(GameObject& root);

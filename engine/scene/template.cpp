@@ -29,6 +29,7 @@ GameObject& BuildFrom(const Template& original, Transform* parent) {
 void CopyTree(const GameObject& source, GameObject& copy) {
     copy.SetLayer(source.Layer());
     copy.SetActive(source.ActiveSelf());
+    copy.ReserveComponents(source.Components().size());
     for (auto& component : source.Components()) {
         if (component.get() == &source.GetTransform()) {
             continue;
@@ -76,6 +77,12 @@ GameObject& CloneFrom(const GameObject& original, Transform* parent) {
 Template::Template(std::string name, Builder builder) : _builder(std::move(builder)) {
     assert(_builder && "Template needs a builder function");
     Name = std::move(name);
+}
+
+void Template::Build(GameObject& root) const {
+    root.ReserveComponents(_rootComponents);
+    _builder(root);
+    _rootComponents = root.Components().size();
 }
 
 Template& Templates::Register(std::string name, Template::Builder builder) {

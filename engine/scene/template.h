@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,10 +27,13 @@ public:
     Template(const Template&) = delete;
     Template& operator=(const Template&) = delete;
 
-    void Build(GameObject& root) const { _builder(root); }
+    /// Runs the builder on `root`, having made room for as many components as the last build gave it.
+    void Build(GameObject& root) const;
 
 private:
     Builder _builder;
+    /// The root's component count (the Transform counted) after the last build; 0 before the first.
+    mutable size_t _rootComponents = 0;
 };
 
 /// The registry of templates by name, filled by content/ and read by the loaders. Main thread only.

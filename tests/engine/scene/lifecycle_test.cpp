@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "engine/core/presentation.h"
@@ -255,6 +257,82 @@ TEST_F(Lifecycle, ActiveInHierarchyFollowsEveryAncestorAndParentChange) {
     EXPECT_TRUE(leaf.ActiveInHierarchy());
 }
 
+// An object made under a parent must end up exactly as one made a root and then moved there: the
+// same place in the tree, scene, active state, and the same lifecycle calls, in a build or not.
+TEST_F(Lifecycle, AnObjectMadeUnderAParentIsAsOneMadeARootAndMovedThere) {
+    // The calls of the probes tagged "d" and "m", each without its tag.
+    auto CallsOf = [](const std::vector<std::string>& calls) {
+        std::pair<std::vector<std::string>, std::vector<std::string>> split;
+        for (const std::string& call : calls) {
+            (call[0] == 'd' ? split.first : split.second).push_back(call.substr(2));
+        }
+        return split;
+    };
+    struct Case {
+        const char* what;
+        bool parentOff;
+        bool grandparentOff;
+        bool survivor;
+        bool inBuild;
+    };
+    const Case cases[] = {
+        {"active parent", false, false, false, false},
+        {"inactive parent", true, false, false, false},
+        {"inactive grandparent", false, true, false, false},
+        {"parent kept across loads", false, false, true, false},
+        {"inside a build", false, false, false, true},
+        {"inactive parent inside a build", true, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneManager::Reset();
+        TakeCalls();
+        GameObject& grandparent = GameObject::Create("grandparent");
+        GameObject& parent = GameObject::Create("parent", &grandparent.GetTransform());
+        GameObject::Create("older sibling", &parent.GetTransform());
+        if (c.survivor) {
+            grandparent.DontDestroyOnLoad();
+        }
+        parent.SetActive(!c.parentOff);
+        grandparent.SetActive(!c.grandparentOff);
+        const int rootsBefore = SceneManager::ActiveScene().RootCount();
+        Transform* made[2];
+        {
+            std::optional<SceneManager::BuildScope> scope;
+            if (c.inBuild) {
+                scope.emplace();
+            }
+            GameObject& direct = GameObject::Create("direct", &parent.GetTransform());
+            direct.AddComponent<Probe>("d");
+            GameObject& moved = GameObject::Create("moved");
+            moved.GetTransform().SetParent(&parent.GetTransform(), false);
+            moved.AddComponent<Probe>("m");
+            made[0] = &direct.GetTransform();
+            made[1] = &moved.GetTransform();
+        }
+        const auto built = CallsOf(TakeCalls());
+        EXPECT_EQ(built.first, built.second);
+        EXPECT_EQ(SceneManager::ActiveScene().RootCount(), rootsBefore);
+        for (int i = 0; i < 2; ++i) {
+            GameObject& object = made[i]->GetGameObject();
+            EXPECT_EQ(made[i]->Parent(), &parent.GetTransform());
+            EXPECT_EQ(made[i]->SiblingIndex(), i + 1);
+            EXPECT_EQ(&object.GetScene(), &parent.GetScene());
+            EXPECT_EQ(object.ActiveInHierarchy(), !c.parentOff && !c.grandparentOff);
+            EXPECT_EQ(object.Deactivations(), made[1]->GetGameObject().Deactivations());
+        }
+        // Switched on and off afterwards, both still answer alike.
+        parent.SetActive(true);
+        grandparent.SetActive(true);
+        loop.RunFrame();
+        parent.SetActive(false);
+        const auto later = CallsOf(TakeCalls());
+        EXPECT_EQ(later.first, later.second);
+        ASSERT_FALSE(later.first.empty());
+        EXPECT_EQ(later.first.back(), "OnDisable");
+    }
+}
+
 TEST_F(Lifecycle, ReparentingUnderAnInactiveParentDisablesAndBack) {
     GameObject& off = GameObject::Create("off");
     off.SetActive(false);
@@ -296,6 +374,59 @@ TEST_F(Lifecycle, DestroyingAParentDestroysTheWholeTreeAtTheEndOfTheFrame) {
     EXPECT_FALSE(rootRef.Alive());
     EXPECT_EQ(SceneManager::ObjectCount(), 1u);
     EXPECT_EQ(SceneManager::ActiveScene().RootCount(), 1);
+}
+
+TEST_F(Lifecycle, TheLiveObjectsStayInCreationOrderWhateverOrderTheyAreDestroyedIn) {
+    // Each row: the objects destroyed in one frame, in the order Destroy is called.
+    const std::vector<std::vector<int>> frames = {{3, 1}, {5}, {0, 6}, {}, {7, 2}};
+    // Says when its object's memory is given back.
+    struct Freed : Component {
+        Freed(std::vector<int>& freed, int index) : Out(freed), Index(index) {}
+        ~Freed() override { Out.push_back(Index); }
+        std::vector<int>& Out;
+        int Index;
+    };
+    std::vector<int> freed;
+    std::vector<GameObject*> made;
+    for (int i = 0; i < 8; ++i) {
+        made.push_back(&GameObject::Create(std::to_string(i)));
+        made.back()->AddComponent<Probe>(std::to_string(i));
+        made.back()->AddComponent<Freed>(freed, i);
+    }
+    std::vector<int> alive{0, 1, 2, 3, 4, 5, 6, 7}, destroyed;
+    for (const auto& doomed : frames) {
+        for (int i : doomed) {
+            Destroy(*made[i]);
+            std::erase(alive, i);
+            destroyed.push_back(i);
+        }
+        // One made in between is kept too.
+        GameObject& late = GameObject::Create("late");
+        loop.RunFrame();
+        Destroy(late);
+        loop.RunFrame();
+        std::vector<std::string> names, updated;
+        for (GameObject* o : SceneManager::AllObjects()) {
+            names.push_back(o->Name);
+        }
+        TakeCalls();
+        loop.RunFrame();
+        for (const std::string& call : TakeCalls()) {
+            updated.push_back(call.substr(0, call.find(':')));
+        }
+        std::vector<std::string> expected;
+        for (int i : alive) {
+            expected.push_back(std::to_string(i));
+        }
+        EXPECT_EQ(names, expected);
+        EXPECT_EQ(updated, expected) << "the survivors' Update runs in creation order";
+        std::ranges::sort(freed);
+        auto gone = destroyed;
+        std::ranges::sort(gone);
+        EXPECT_EQ(freed, gone) << "the destroyed objects are freed by the end of their frame";
+    }
+    SceneManager::Reset();  // the rest are freed while `freed` is still here
+    EXPECT_EQ(freed.size(), made.size());
 }
 
 TEST_F(Lifecycle, DestroyingOneComponentKeepsTheObject) {

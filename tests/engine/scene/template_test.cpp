@@ -103,5 +103,35 @@ TEST_F(TemplateCopy, CopyingALiveObjectCopiesValuesNotIdentity) {
     EXPECT_EQ(probe.Value, 9);
 }
 
+TEST_F(TemplateCopy, CopiesKeepTheirComponentsInOrderWhateverEachBuildAdds) {
+    int count = 0;
+    Template& crowd = Templates::Register("Crowd", [&count](GameObject& root) {
+        for (int i = 0; i < count; ++i) {
+            root.AddComponent<Probe>(std::to_string(i));
+        }
+    });
+    auto tags = [](const GameObject& object) {
+        std::vector<std::string> found;
+        for (auto& component : object.Components()) {
+            auto* probe = dynamic_cast<const Probe*>(component.get());
+            found.push_back(probe != nullptr                            ? probe->Tag
+                            : component.get() == &object.GetTransform() ? "T"
+                                                                        : "?");
+        }
+        return found;
+    };
+    // More than an object starts with room for, then fewer than the last build, then more again.
+    for (int n : {6, 1, 0, 9}) {
+        count = n;
+        GameObject& made = Instantiate(crowd);
+        std::vector<std::string> expected{"T"};
+        for (int i = 0; i < n; ++i) {
+            expected.push_back(std::to_string(i));
+        }
+        EXPECT_EQ(tags(made), expected) << n << " components built";
+        EXPECT_EQ(tags(Instantiate(made)), expected) << "a copy of the live object, " << n << " components";
+    }
+}
+
 }  // namespace
 }  // namespace engine::testing
