@@ -5,9 +5,10 @@
 
 namespace engine {
 
-/// Every live component of one kind, in the order they were attached. Renderers, cameras, lights and
+/// Every live component of one kind, in the order they were attached. Cameras, lights, canvases and
 /// colliders add themselves when attached to an object and leave when detached, so no system walks
-/// the whole scene.
+/// the whole scene. (Renderers, a thousand to a level, keep a list of their own that finds a leaving
+/// one through the slot it holds: see Renderer::All.)
 template <class T>
 class Registry {
 public:
@@ -15,9 +16,8 @@ public:
     static void Add(T* item) { List().push_back(item); }
     static void Remove(T* item) {
         auto& list = List();
-        // Order matters (equal-depth sprites draw in creation order), so no swap-and-pop. Each entry is
-        // found and closed up with one block move: a level's teardown takes out a thousand renderers,
-        // and moving the rest up one by one was most of that.
+        // Order matters (callers walk the members in attach order), so no swap-and-pop.
+        // Each entry is found and closed up with one block move, not the rest moved up one by one.
         for (auto it = std::find(list.begin(), list.end(), item); it != list.end();
              it = std::find(it, list.end(), item)) {
             it = list.erase(it);
