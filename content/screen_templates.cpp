@@ -638,7 +638,10 @@ void BuildUi(GameObject& root) {
 }
 
 void BuildLoadingScreen(GameObject& root) {
-    root.AddComponent<engine::Canvas>().SortOrder = 100;
+    auto& canvas = root.AddComponent<engine::Canvas>();
+    canvas.SortOrder = 100;
+    // The background below fills the window with an opaque colour: nothing under the overlay is drawn.
+    canvas.Opaque = true;
     root.AddComponent<game::LoadingScreen>();
     GameObject& back = Stretched(root, "Background");
     Fill(back, vec4(0.25f, 0.5f, 0.98f, 1.0f));

@@ -30,6 +30,7 @@ std::unique_ptr<Host> Host::Create(const HostOptions& options, std::string* erro
     host->_renderer = std::make_unique<SceneRenderer>(*host->_deviceRef);
     host->_renderer->Overlays.push_back(
         [](RenderDevice& device, glm::ivec2 size) { Ui::Draw(device, size); });
+    host->_renderer->SceneCovered = [] { return Ui::ScreenCovered(); };
 #ifdef __EMSCRIPTEN__
     // The browser calls each frame at the display's rate; sleeping would only block the page.
     const int maxFps = 0;

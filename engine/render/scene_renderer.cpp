@@ -12,6 +12,9 @@ namespace engine {
 void SceneRenderer::Render(glm::ivec2 framebufferSize) {
     _device.BeginFrame(framebufferSize);
     _cameras = CameraDrawOrder(Camera::All());
+    if (SceneCovered && SceneCovered()) {
+        _cameras.clear();
+    }
     if (_cameras.empty()) {
         const glm::vec4 nothing(0.08f, 0.09f, 0.12f, 1.0f);
         _device.Clear(&nothing, true);

@@ -21,6 +21,9 @@ public:
 
     /// Drawn after the cameras, in order, into the same frame (the UI canvases).
     std::vector<std::function<void(RenderDevice&, glm::ivec2 framebufferSize)>> Overlays;
+    /// Asked at the start of each frame: true when the overlays will paint over every pixel with
+    /// opaque colour, so the cameras are left out (the frame is cleared for the overlays instead).
+    std::function<bool()> SceneCovered;
 
     /// The whole frame: cameras, then overlays.
     void Render(glm::ivec2 framebufferSize);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -482,8 +483,22 @@ bool Ui::IsOverUI(glm::vec2 screen) {
     return HitTest(screen) != nullptr;
 }
 
+bool Ui::ScreenCovered() {
+    for (Canvas* c : Canvas::All()) {
+        if (c->Opaque && c->GetGameObject().ActiveInHierarchy()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void Ui::Draw(RenderDevice& device, glm::ivec2 framebufferSize) {
     auto canvases = ShownCanvases();
+    // What lies under the topmost opaque canvas is painted over by it.
+    const auto top = std::find_if(canvases.rbegin(), canvases.rend(), [](Canvas* c) { return c->Opaque; });
+    if (top != canvases.rend()) {
+        canvases.erase(canvases.begin(), std::prev(top.base()));
+    }
     if (canvases.empty()) {
         return;
     }

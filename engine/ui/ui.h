@@ -59,8 +59,11 @@ public:
     /// Whether a window point is over a raycast target right now.
     static bool IsOverUI(glm::vec2 screen);
 
-    /// Draws every shown canvas over the frame.
+    /// Draws every shown canvas over the frame, from the topmost shown Opaque one up when there is one.
     static void Draw(RenderDevice& device, glm::ivec2 framebufferSize);
+    /// True when a shown canvas is Opaque: nothing beneath the UI would show, so the scene need not be
+    /// drawn.
+    static bool ScreenCovered();
 
     /// The first shown (active in hierarchy) button or toggle whose object has this name, with the
     /// centre of its rectangle on screen.

@@ -27,6 +27,10 @@ public:
     glm::vec2 ReferenceResolution{1080.0f, 1920.0f};
     /// Canvases with a higher order draw over (and take pointer presses before) lower ones.
     int SortOrder = 0;
+    /// While shown, the canvas hides everything beneath it: its first graphic fills the whole window
+    /// with an opaque colour (a loading overlay). The scene and the lower canvases are then not drawn
+    /// at all; the frame shows the same pixels for less work.
+    bool Opaque = false;
 
     /// Window units per canvas unit.
     float Scale() const;

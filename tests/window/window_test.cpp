@@ -19,6 +19,7 @@
 #include "engine/render/renderers.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/game_object.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui.h"
 #include "tests/window/window_fixture.h"
 #include "tools/render_demo/demo_scene.h"
@@ -113,6 +114,46 @@ TEST_F(DemoWindow, TheOverlayCameraAloneDrawsItsLayerOverTheScene) {
     EXPECT_GT(Changed(image, unstacked, box, 15), 200) << "nothing else draws the overlay layer";
     const glm::ivec3 road = Pixel(unstacked, box);
     EXPECT_GT(road.g, 100) << "the race camera's picture is under it";
+}
+
+TEST_F(DemoWindow, AnOpaqueCanvasHidesTheSceneAndLowerCanvasesWithTheSamePixelsForFewerDraws) {
+    // A loading-style cover: a window-filling opaque fill with a title, and a badge on a canvas above.
+    GameObject& cover = GameObject::Create("Cover");
+    auto& canvas = cover.AddComponent<Canvas>();
+    canvas.SortOrder = 100;
+    GameObject& back = GameObject::Create("Background", &cover.GetTransform());
+    back.AddComponent<RectTransform>().Stretch();
+    back.AddComponent<Image>().Color = {0.25f, 0.5f, 0.98f, 1.0f};
+    GameObject& title = GameObject::Create("Title", &cover.GetTransform());
+    title.AddComponent<RectTransform>().Place({0.5f, 0.5f}, {800.0f, 200.0f}, {0.0f, 0.0f}, {0.5f, 0.5f});
+    auto& label = title.AddComponent<Label>();
+    label.Text = "Loading";
+    label.FontSize = 90.0f;
+    GameObject& above = GameObject::Create("Above");
+    above.AddComponent<Canvas>().SortOrder = 200;
+    GameObject& badge = GameObject::Create("Badge", &above.GetTransform());
+    badge.AddComponent<RectTransform>().Place({0.0f, 0.0f}, {200.0f, 200.0f}, {40.0f, 40.0f}, {0.0f, 0.0f});
+    auto& badgeImage = badge.AddComponent<Image>();
+    badgeImage.Color = {1.0f, 0.3f, 0.2f, 0.6f};
+    badgeImage.CornerRadius = 50.0f;
+
+    const auto everything = Capture();
+    const int everythingDraws = host->Device().FrameStats().DrawCalls;
+    canvas.Opaque = true;
+    const auto covered = Capture();
+    const int coveredDraws = host->Device().FrameStats().DrawCalls;
+    ASSERT_EQ(everything.size(), covered.size());
+    EXPECT_TRUE(everything == covered) << "the scene and the lower canvas were fully painted over anyway";
+    EXPECT_LT(coveredDraws * 2, everythingDraws) << "only the cover and the badge are drawn";
+    // The canvas above still draws: its translucent badge (window units 20 to 120) over the cover.
+    const glm::vec3 badgeOverCover =
+        (glm::vec3(1.0f, 0.3f, 0.2f) * 0.6f + glm::vec3(0.25f, 0.5f, 0.98f) * 0.4f);
+    EXPECT_LE(glm::length(glm::vec3(Pixel(covered, {70, 70})) - badgeOverCover * 255.0f), 6.0f);
+
+    // Gone, the cover hides nothing any more.
+    cover.SetActive(false);
+    const auto uncovered = Capture();
+    EXPECT_GT(Changed(covered, uncovered, OnScreen(*demo.Ball), 10), 100) << "the scene is drawn again";
 }
 
 TEST_F(DemoWindow, FogFadesTheDistanceIntoTheFogColor) {
