@@ -20,6 +20,7 @@
 #include "engine/core/services.h"
 #include "engine/platform/frame_pacer.h"
 #include "engine/platform/host.h"
+#include "engine/platform/window.h"
 #include "engine/scene/scene.h"
 #include "engine/settings/settings.h"
 #include "game/level/state_dump.h"
@@ -346,7 +347,11 @@ struct HostedRun {
 
 int RunGame(const GameOptions& options, const RunOptions& runOptions) {
     // Opening the window waits on the display server and the GL driver for tens of milliseconds: the
-    // configuration and the word list are read meanwhile.
+    // configuration and the word list are read meanwhile, once the window system's own libraries are
+    // in (loading them beside the busy reader cost more than the read).
+    if (!runOptions.Host.Headless) {
+        engine::Window::Prepare();
+    }
     auto ahead = ReadContentAhead(options);
     auto state = HostedRun::Open(runOptions);
     if (!state) {

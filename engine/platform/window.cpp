@@ -5,6 +5,7 @@
 
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/input/input.h"
@@ -36,6 +37,26 @@ namespace {
 
 constexpr const char* HeadlessHint = "; run with --headless to play without a window";
 
+/// SDL's video was brought up by Prepare for the next Open to take over.
+bool videoPrepared = false;
+
+void SetHints() {
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+}
+
+/// Without a video driver asked for and without either variable there is no desktop to show a window on.
+bool NoDisplay() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const bool driverAsked = asked != nullptr && *asked != '\0';
+    return !driverAsked && SDL_getenv("DISPLAY") == nullptr && SDL_getenv("WAYLAND_DISPLAY") == nullptr;
+#else
+    return false;
+#endif
+}
+
 SDL_GLContext CreateContext(SDL_Window* window, bool gles) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
                         gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
@@ -46,6 +67,18 @@ SDL_GLContext CreateContext(SDL_Window* window, bool gles) {
 
 }  // namespace
 
+bool Window::Prepare() {
+    if (videoPrepared) {
+        return true;
+    }
+    SetHints();
+    if (NoDisplay()) {
+        return false;
+    }
+    videoPrepared = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    return videoPrepared;
+}
+
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* error) {
     auto fail = [&](const std::string& what) -> std::unique_ptr<Window> {
         if (error != nullptr) {
@@ -53,19 +86,16 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
         }
         return nullptr;
     };
-    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SetHints();
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     const bool driverAsked = asked != nullptr && *asked != '\0';
-#if defined(__linux__) && !defined(__ANDROID__)
-    // Without either variable there is no desktop to show a window on; say so before SDL's backends
-    // print their own complaints.
-    if (!driverAsked && SDL_getenv("DISPLAY") == nullptr && SDL_getenv("WAYLAND_DISPLAY") == nullptr) {
+    // Say so before SDL's backends print their own complaints.
+    if (NoDisplay()) {
         return fail("can't open a window: no display found (DISPLAY and WAYLAND_DISPLAY are not set)");
     }
-#endif
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    // The video Prepare brought up is this window's now: closing it takes the video down again.
+    const bool prepared = std::exchange(videoPrepared, false);
+    if (!prepared && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return fail(std::string("can't open a window: no display (") + SDL_GetError() + ")");
     }
     const char* driver = SDL_GetCurrentVideoDriver();

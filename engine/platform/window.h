@@ -27,6 +27,12 @@ public:
     /// Opens the window. On failure returns null and sets `error` to one line saying what failed and
     /// how to run without a window.
     static std::unique_ptr<Window> Open(const WindowOptions& options, std::string* error);
+    /// Brings the window system up ahead of Open: the display connection and the libraries SDL loads
+    /// for it. Loading them takes longer while another thread of the process is busy, so a caller
+    /// that starts work beside the window's opening calls this first. The next Open takes the
+    /// prepared video over (its window's close takes it down). False, with nothing kept up, when
+    /// there is no display; Open then says why.
+    static bool Prepare();
     /// Closes the window as the destructor does, first running `alongside` on a worker thread while the
     /// render device, the GL context and the window go; it is joined before SDL's video quits, so it
     /// may use SDL's other subsystems (the host closes the sound device in it). In line, before

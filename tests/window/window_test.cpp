@@ -11,9 +11,11 @@
 #include <string>
 #include <thread>
 
+#include <SDL.h>
 #include <stb_image.h>
 
 #include "engine/input/input.h"
+#include "engine/platform/window.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/renderers.h"
@@ -306,6 +308,37 @@ TEST_F(WindowTest, ClosingRunsTheWorkBesideItOnceAndAWindowOpensAgain) {
     std::vector<uint8_t> pixels = EndFrameAndRead(again->Device());
     ASSERT_FALSE(pixels.empty());
     EXPECT_EQ(Pixel(pixels, {270, 480}), glm::ivec3(255, 0, 0));
+}
+
+// The window system brought up ahead of the window is the window's own once it opens: it goes down
+// with the window, and nothing is kept up where there is no display.
+TEST_F(WindowTest, TheWindowSystemPreparedAheadGoesDownWithTheWindowThatTookItOver) {
+    host.reset();
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "the fixture's window took the video down with it";
+    ASSERT_TRUE(Window::Prepare());
+    EXPECT_TRUE(Window::Prepare()) << "asked twice, it stays up once";
+    EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    std::string error;
+    WindowOptions options;
+    options.VSync = false;
+    auto window = Window::Open(options, &error);
+    ASSERT_TRUE(window) << error;
+    window->Device().BeginFrame(window->PixelSize());
+    const glm::vec4 red(1, 0, 0, 1);
+    window->Device().Clear(&red, true);
+    std::vector<uint8_t> pixels = EndFrameAndRead(window->Device());
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_EQ(Pixel(pixels, {270, 480}), glm::ivec3(255, 0, 0));
+    window.reset();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "the window's close took the prepared video down";
+
+    const std::string name = display->Name;
+    unsetenv("DISPLAY");
+    EXPECT_FALSE(Window::Prepare());
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    EXPECT_FALSE(Window::Open(options, &error));
+    EXPECT_NE(error.find("no display found"), std::string::npos) << error;
+    setenv("DISPLAY", name.c_str(), 1);
 }
 
 }  // namespace
