@@ -14,6 +14,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "bench/bench_game.h"
 
@@ -28,6 +29,13 @@ fs::path Folder() {
 }
 
 enum class Launch { Menu, FirstFrame, BareWindow };
+
+// The display server tidies up after a client that has gone (its window, its shared pixels) while the
+// next one connects. A launch at once after the last would share the server's time with that, and
+// more so after a short-lived bare window than after the game: each launch waits for a quiet server.
+void LetTheDisplaySettle() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+}
 
 // Launches the game with a script that quits as soon as the menu is up (or, for the first frame,
 // with --frames 1: it quits once its first frame is drawn), or the bare window for one frame: the
@@ -53,6 +61,9 @@ void LaunchToMenu(benchmark::State& state, bool windowed, Launch launch = Launch
         // A first-time player every time.
         state.PauseTiming();
         fs::remove_all(folder / "data");
+        if (windowed) {
+            LetTheDisplaySettle();
+        }
         state.ResumeTiming();
         int status = std::system(command.c_str());
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
@@ -83,6 +94,7 @@ void LaunchToFrameShown(benchmark::State& state, bool bareWindow) {
     for (auto _ : state) {
         fs::remove_all(folder / "data");
         fs::remove(mark);
+        LetTheDisplaySettle();
         const auto launched = std::chrono::steady_clock::now();
         int status = std::system(command.c_str());
         long long shownNs = 0;
