@@ -24,6 +24,10 @@ goals = {
                                   "the moment, not the process's life", "", None),
     "LaunchBareWindowToFirstFrameShown": ("launch to the bare window's first frame shown (Xvfb): the moment, not "
                                           "the process's life", "", None),
+    "LaunchMenuShownSideBySide": ("launch to the first frame of the menu taking taps shown against launch to the "
+                                  "bare window's first frame shown, the two launched by turns (the time is the "
+                                  "game's; ratio of the means of 20 pairs)", "ratio under 1.3x",
+                                  lambda t, c: 0 < c.get("ratio", 0) < 1.3),
     "LaunchStepsWindowed": ("a windowed start in process, by step (ms)", "", None),
     "RaceFrameWindowed": ("a frame mid-race at 540 x 960 in the window, software renderer", "under 8 ms",
                           lambda t, c: t < 8e6),
@@ -58,7 +62,8 @@ for f in sorted(os.listdir(out)):
         t = b["real_time"] * scale
         counters = {k: v for k, v in b.items() if k in ("sim_per_wall", "game_seconds", "frames", "systems", "words",
                                                          "window_context_device_ms", "content_ms",
-                                                         "first_frame_ms", "frames_to_menu_ms", "teardown_ms")}
+                                                         "first_frame_ms", "frames_to_menu_ms", "teardown_ms",
+                                                         "game_ms", "bare_ms", "ratio")}
         # A fixed iteration count shows in the name ("LaunchToMenuWindowed/iterations:10").
         medians[re.sub(r"/(iterations:\d+|real_time|manual_time)", "", name)] = t
         what, goal, check = goals.get(base, (name, "", None))
@@ -122,8 +127,11 @@ ratios = [
      "WalkThreeComponentsAfterComponentChurn/100000", "WalkThreeComponents/100000", None),
     ("a fresh walk against the plain-array loop (the limit), 100k entities", "WalkThreeComponents/100000",
      "WalkThreePlainArrays/100000", None),
+    # Each program launched in a block of its own, so each follows itself (see LaunchMenuShownSideBySide,
+    # which holds the goal).
     ("launch to the menu taking taps shown against launch to the bare window's first frame shown "
-     "(the moments, on one clock)", "LaunchToMenuShownWindowed", "LaunchBareWindowToFirstFrameShown", 1.3),
+     "(the moments, on one clock), each launched in a block of its own", "LaunchToMenuShownWindowed",
+     "LaunchBareWindowToFirstFrameShown", None),
     ("launch to the menu taking taps against the bare window's launch to its first frame "
      "(the processes' whole lives, quit included)", "LaunchToMenuWindowed", "LaunchBareWindowToFirstFrame", None),
     ("launch to the first frame against the bare window's launch to its first frame",

@@ -2,7 +2,8 @@
 // when a display is there (bench/run starts Xvfb), in the window; and the in-process part of it, from
 // the session's start to the first frame of the menu. Two kinds of launch figure: the process's whole
 // life (its quit included), and the moment its first frame is shown (the game's menu taking taps, the
-// bare window's one frame), read on the steady clock that the child shares with this process.
+// bare window's one frame), read on the steady clock that the child shares with this process; and
+// those two moments once more with the game and the bare window launched by turns, for the goal.
 
 #include <benchmark/benchmark.h>
 
@@ -78,35 +79,56 @@ void LaunchToMenu(benchmark::State& state, bool windowed, Launch launch = Launch
 // From just before the launch to the moment the child has shown the frame that counts: the game's
 // first frame of the menu taking taps (--menu-shown-time), or the bare window's first frame. The child
 // writes the steady clock's reading; on one machine that clock is the same for every process.
+class ShownLaunch {
+public:
+    ShownLaunch() : _folder(Folder()), _mark(_folder / "shown") {}
+    ~ShownLaunch() { fs::remove_all(_folder); }
+
+    /// Seconds from the launch to the frame shown, or a negative number when the child showed none.
+    double Run(bool bareWindow) {
+        const std::string command =
+            bareWindow ? std::string("'") + SPELLDASH_BINARY_DIR + "/spelldash-barewindow' 1 '" +
+                             _mark.string() + "' >/dev/null 2>&1"
+                       : std::string("'") + SPELLDASH_BINARY_DIR + "/spelldash' --max-fps 0 --assets '" +
+                             SPELLDASH_SOURCE_DIR "/assets' --menu-shown-time '" + _mark.string() +
+                             "' --data-dir '" + (_folder / "data").string() + "' >/dev/null 2>&1";
+        // A first-time player every time.
+        fs::remove_all(_folder / "data");
+        fs::remove(_mark);
+        LetTheDisplaySettle();
+        const auto launched = std::chrono::steady_clock::now();
+        const int status = std::system(command.c_str());
+        long long shownNs = 0;
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !(std::ifstream(_mark) >> shownNs)) {
+            return -1.0;
+        }
+        const auto shown = std::chrono::steady_clock::time_point(std::chrono::nanoseconds(shownNs));
+        return std::chrono::duration<double>(shown - launched).count();
+    }
+
+    static const char* Failure(bool bareWindow) {
+        return bareWindow ? "the bare window did not show its frame"
+                          : "the game did not show its menu (no time written)";
+    }
+
+private:
+    fs::path _folder, _mark;
+};
+
 void LaunchToFrameShown(benchmark::State& state, bool bareWindow) {
     if (std::getenv("DISPLAY") == nullptr) {
         state.SkipWithError("no DISPLAY: run through bench/run, which starts Xvfb");
         return;
     }
-    fs::path folder = Folder();
-    const fs::path mark = folder / "shown";
-    const std::string command =
-        bareWindow ? std::string("'") + SPELLDASH_BINARY_DIR + "/spelldash-barewindow' 1 '" + mark.string() +
-                         "' >/dev/null 2>&1"
-                   : std::string("'") + SPELLDASH_BINARY_DIR + "/spelldash' --max-fps 0 --assets '" +
-                         SPELLDASH_SOURCE_DIR "/assets' --menu-shown-time '" + mark.string() +
-                         "' --data-dir '" + (folder / "data").string() + "' >/dev/null 2>&1";
+    ShownLaunch launch;
     for (auto _ : state) {
-        fs::remove_all(folder / "data");
-        fs::remove(mark);
-        LetTheDisplaySettle();
-        const auto launched = std::chrono::steady_clock::now();
-        int status = std::system(command.c_str());
-        long long shownNs = 0;
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !(std::ifstream(mark) >> shownNs)) {
-            state.SkipWithError(bareWindow ? "the bare window did not show its frame"
-                                           : "the game did not show its menu (no time written)");
+        const double seconds = launch.Run(bareWindow);
+        if (seconds < 0) {
+            state.SkipWithError(ShownLaunch::Failure(bareWindow));
             break;
         }
-        const auto shown = std::chrono::steady_clock::time_point(std::chrono::nanoseconds(shownNs));
-        state.SetIterationTime(std::chrono::duration<double>(shown - launched).count());
+        state.SetIterationTime(seconds);
     }
-    fs::remove_all(folder);
 }
 
 void LaunchToMenuHeadless(benchmark::State& state) {
@@ -141,6 +163,40 @@ void LaunchBareWindowToFirstFrameShown(benchmark::State& state) {
     LaunchToFrameShown(state, true);
 }
 BENCHMARK(LaunchBareWindowToFirstFrameShown)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+// The goal's pair launched by turns, the order swapped each pair. In a block of its own launches each
+// program follows itself, and finds the processor's caches still warm with its libraries and driver
+// from the launch before: the short bare window gains far more from that than the game does. By
+// turns, each follows the other, as a player's launch follows whatever ran before it. The time is the
+// game's; the counters give both programs' means and their ratio.
+void LaunchMenuShownSideBySide(benchmark::State& state) {
+    if (std::getenv("DISPLAY") == nullptr) {
+        state.SkipWithError("no DISPLAY: run through bench/run, which starts Xvfb");
+        return;
+    }
+    ShownLaunch launch;
+    double game = 0, bare = 0;
+    int pair = 0;
+    for (auto _ : state) {
+        double seconds[2] = {0, 0};  // the game's, the bare window's
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool bareWindow = (turn == 0) == (pair % 2 == 0);
+            seconds[bareWindow ? 1 : 0] = launch.Run(bareWindow);
+            if (seconds[bareWindow ? 1 : 0] < 0) {
+                state.SkipWithError(ShownLaunch::Failure(bareWindow));
+                return;
+            }
+        }
+        ++pair;
+        state.SetIterationTime(seconds[0]);
+        game += seconds[0];
+        bare += seconds[1];
+    }
+    state.counters["game_ms"] = game * 1000.0 / pair;
+    state.counters["bare_ms"] = bare * 1000.0 / pair;
+    state.counters["ratio"] = bare > 0 ? game / bare : 0.0;
+}
+BENCHMARK(LaunchMenuShownSideBySide)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 // The steps of a windowed start in this process, in milliseconds: the window, its GL context and the
 // render device (with the one shader it builds at once), the content being read beside them; what is
