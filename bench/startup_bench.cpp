@@ -164,11 +164,11 @@ void LaunchBareWindowToFirstFrameShown(benchmark::State& state) {
 }
 BENCHMARK(LaunchBareWindowToFirstFrameShown)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
-// The goal's pair launched by turns, the order swapped each pair. In a block of its own launches each
-// program follows itself, and finds the processor's caches still warm with its libraries and driver
-// from the launch before: the short bare window gains far more from that than the game does. By
-// turns, each follows the other, as a player's launch follows whatever ran before it. The time is the
-// game's; the counters give both programs' means and their ratio.
+// The goal's pair launched by turns: bare window, game, bare window, game. In a block of its own
+// launches each program follows itself, and finds the processor's caches still warm with its
+// libraries and driver from the launch before: the short bare window gains far more from that than
+// the game does. By turns, each follows the other, as a player's launch follows whatever ran before
+// it. The time is the game's; the counters give both programs' means and their ratio.
 void LaunchMenuShownSideBySide(benchmark::State& state) {
     if (std::getenv("DISPLAY") == nullptr) {
         state.SkipWithError("no DISPLAY: run through bench/run, which starts Xvfb");
@@ -180,7 +180,7 @@ void LaunchMenuShownSideBySide(benchmark::State& state) {
     for (auto _ : state) {
         double seconds[2] = {0, 0};  // the game's, the bare window's
         for (int turn = 0; turn < 2; ++turn) {
-            const bool bareWindow = (turn == 0) == (pair % 2 == 0);
+            const bool bareWindow = turn == 0;
             seconds[bareWindow ? 1 : 0] = launch.Run(bareWindow);
             if (seconds[bareWindow ? 1 : 0] < 0) {
                 state.SkipWithError(ShownLaunch::Failure(bareWindow));
