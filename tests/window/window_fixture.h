@@ -15,6 +15,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/frame_loop.h"
 #include "engine/platform/host.h"
+#include "engine/platform/window.h"
 #include "engine/render/render_device.h"
 #include "tests/fresh_process.h"
 
@@ -132,6 +133,16 @@ protected:
         glm::ivec2 size{0};
         EXPECT_TRUE(device.ReadPixels(pixels, size));
         return pixels;
+    }
+
+    /// A window a test opened itself draws: a frame cleared red reads back red.
+    static void ExpectDrawsRed(Window& window) {
+        window.Device().BeginFrame(window.PixelSize());
+        const glm::vec4 red(1, 0, 0, 1);
+        window.Device().Clear(&red, true);
+        std::vector<uint8_t> pixels = EndFrameAndRead(window.Device());
+        ASSERT_FALSE(pixels.empty());
+        EXPECT_EQ(Pixel(pixels, {270, 480}), glm::ivec3(255, 0, 0));
     }
 
     static glm::ivec3 Pixel(const std::vector<uint8_t>& image, glm::vec2 at) {

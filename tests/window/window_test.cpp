@@ -302,12 +302,7 @@ TEST_F(WindowTest, ClosingRunsTheWorkBesideItOnceAndAWindowOpensAgain) {
     options.VSync = false;
     auto again = Window::Open(options, &error);
     ASSERT_TRUE(again) << error;
-    again->Device().BeginFrame(again->PixelSize());
-    const glm::vec4 red(1, 0, 0, 1);
-    again->Device().Clear(&red, true);
-    std::vector<uint8_t> pixels = EndFrameAndRead(again->Device());
-    ASSERT_FALSE(pixels.empty());
-    EXPECT_EQ(Pixel(pixels, {270, 480}), glm::ivec3(255, 0, 0));
+    ExpectDrawsRed(*again);
 }
 
 // The window system brought up ahead of the window is the window's own once it opens: it goes down
@@ -323,12 +318,7 @@ TEST_F(WindowTest, TheWindowSystemPreparedAheadGoesDownWithTheWindowThatTookItOv
     options.VSync = false;
     auto window = Window::Open(options, &error);
     ASSERT_TRUE(window) << error;
-    window->Device().BeginFrame(window->PixelSize());
-    const glm::vec4 red(1, 0, 0, 1);
-    window->Device().Clear(&red, true);
-    std::vector<uint8_t> pixels = EndFrameAndRead(window->Device());
-    ASSERT_FALSE(pixels.empty());
-    EXPECT_EQ(Pixel(pixels, {270, 480}), glm::ivec3(255, 0, 0));
+    ExpectDrawsRed(*window);
     window.reset();
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "the window's close took the prepared video down";
 
