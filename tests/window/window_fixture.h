@@ -36,8 +36,10 @@ public:
             int devnull = open("/dev/null", O_WRONLY);
             dup2(devnull, STDERR_FILENO);
             dup2(devnull, STDOUT_FILENO);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1080x1920x24", "-nolisten",
-                   "tcp", static_cast<char*>(nullptr));
+            // -noreset: by default the server resets when its last client goes, and refuses connections
+            // meanwhile, so a test that closes its window and opens another could find no display.
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1080x1920x24", "-noreset",
+                   "-nolisten", "tcp", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
