@@ -30,6 +30,9 @@ std::shared_ptr<game::Configuration> Start(const std::filesystem::path& assetsDi
     }
     RegisterScenes(configuration, assetsDir);
     engine::SceneManager::LoadScene("Boot");
+    // Built now rather than at the end of the first frame, so that the first frame already shows the
+    // loading overlay instead of an empty window.
+    engine::SceneManager::EndOfFrame();
     return configuration;
 }
 

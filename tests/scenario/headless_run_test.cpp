@@ -159,8 +159,11 @@ TEST(HeadlessRun, TheMenuShownTimeIsTheFirstFrameOfTheMenuTakingTaps) {
     EXPECT_EQ(state["GameData"]["State"], "Before");
     EXPECT_EQ(state["UI"]["LoadingScreen"], false);
 
-    // One frame earlier the menu did not take taps yet.
+    // The fourth frame: the boot (its overlay drawn from the first frame), one frame later the level's
+    // load, its set-up, and one frame after that the overlay off. One frame earlier the menu did not
+    // take taps yet.
     const long frame = state["Frame"].get<long>();
+    EXPECT_EQ(frame, 4);
     ASSERT_GT(frame, 1);
     run = Spelldash(
         "--headless --frames " + std::to_string(frame - 1) + " --dump-state " + Quoted(dump) + data, folder);

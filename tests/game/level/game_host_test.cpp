@@ -51,7 +51,10 @@ protected:
 // Frame 1 loads the boot scene; frame 2 boots; frame 3 asks for the level, which loads at its end;
 // frame 4 starts the level's host; frame 5 is the level's second frame.
 TEST_F(Spine, BootThenTheStoredLevelWithTheLoadingScreenUpUntilOneFrameAfterSetUp) {
-    Frames(2);
+    // The boot scene is built with the start: its first frame already starts the boot.
+    EXPECT_EQ(engine::SceneManager::ActiveScene().Name(), "Boot");
+    Frames(1);
+    EXPECT_TRUE(LoadingShown()) << "the first frame shows the overlay";
     EXPECT_EQ(engine::SceneManager::ActiveScene().Name(), "Boot");
     EXPECT_EQ(engine::Services::Get<Configuration>(), configuration.get());
     ASSERT_NE(engine::Services::Get<UI>(), nullptr);
