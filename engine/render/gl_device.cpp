@@ -219,6 +219,9 @@ struct GpuTexture {
     Alive DeviceAlive;
     GLuint Id = 0;
     uint64_t Version = ~0ull;
+    /// Its levels were allocated with glTexStorage2D, which can't be given again: a new upload takes
+    /// a new texture name.
+    bool Immutable = false;
     ~GpuTexture() {
         if (DeviceAlive && *DeviceAlive) {
             glDeleteTextures(1, &Id);
@@ -230,8 +233,38 @@ bool IsPowerOfTwo(int v) {
     return v > 0 && (v & (v - 1)) == 0;
 }
 
-/// One level of the bound texture, in the texture's own format.
+/// Whether textures get their levels allocated at once, together, with glTexStorage2D. Given one
+/// glTexImage2D at a time instead, a software driver keeps each level apart and copies them all into
+/// one at the texture's first draw. (Not in WebGL2, whose one-byte textures are GL_ALPHA, a format
+/// with no sized storage there.)
+bool HasTextureStorage() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    static const bool has = epoxy_is_desktop_gl()
+                                ? epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_texture_storage")
+                                : epoxy_gl_version() >= 30;
+    return has;
+#endif
+}
+
+/// The levels of a mipmap chain down to 1 x 1.
+int LevelCount(int width, int height) {
+    int levels = 1;
+    for (int side = std::max(width, height); side > 1; side /= 2) {
+        ++levels;
+    }
+    return levels;
+}
+
+/// One level of the bound texture, in the texture's own format; into the storage allocated for it
+/// when there is one (see HasTextureStorage).
 void UploadLevel(const Texture& texture, int level, int width, int height, const uint8_t* pixels) {
+    if (HasTextureStorage()) {
+        const GLenum format = texture.Format == TextureFormat::Alpha8 ? GL_RED : GL_RGBA;
+        glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, width, height, format, GL_UNSIGNED_BYTE, pixels);
+        return;
+    }
     if (texture.Format == TextureFormat::Alpha8 && !GlHasTextureSwizzle) {
         // Reads as black with the byte as alpha: the text shader reads only the alpha.
         glTexImage2D(GL_TEXTURE_2D, level, GL_ALPHA, width, height, 0, GL_ALPHA, GL_UNSIGNED_BYTE, pixels);
@@ -252,35 +285,16 @@ void UploadWithMipmaps(const Texture& texture) {
         glGenerateMipmap(GL_TEXTURE_2D);
         return;
     }
-    const auto texel = static_cast<size_t>(texture.BytesPerTexel());
-    std::vector<uint8_t> above = texture.Pixels, level;
+    std::vector<uint8_t> above, level;
+    const uint8_t* pixels = texture.Pixels.data();
     int w = texture.Width, h = texture.Height;
     for (int index = 1; w > 1 || h > 1; ++index) {
-        const int lw = std::max(w / 2, 1), lh = std::max(h / 2, 1);
-        // A side already at 1 texel is averaged with itself.
-        const int dx = w > 1 ? 1 : 0, dy = h > 1 ? 1 : 0;
-        const size_t rowAbove = static_cast<size_t>(w) * texel;
-        level.resize(static_cast<size_t>(lw) * static_cast<size_t>(lh) * texel);
-        for (int y = 0; y < lh; ++y) {
-            const uint8_t* row0 = above.data() + static_cast<size_t>(y * (1 + dy)) * rowAbove;
-            const uint8_t* row1 = row0 + static_cast<size_t>(dy) * rowAbove;
-            uint8_t* out = level.data() + static_cast<size_t>(y) * static_cast<size_t>(lw) * texel;
-            for (int x = 0; x < lw; ++x) {
-                const size_t a = static_cast<size_t>(x * (1 + dx)) * texel,
-                             b = a + static_cast<size_t>(dx) * texel;
-                for (size_t c = 0; c < texel; ++c) {
-                    // Across, then down, each halving rounded up: the very bytes the software
-                    // driver's own filtering gives.
-                    const int top = (row0[a + c] + row0[b + c] + 1) >> 1;
-                    const int bottom = (row1[a + c] + row1[b + c] + 1) >> 1;
-                    out[static_cast<size_t>(x) * texel + c] = static_cast<uint8_t>((top + bottom + 1) >> 1);
-                }
-            }
-        }
-        UploadLevel(texture, index, lw, lh, level.data());
+        Texture::HalveLevel(pixels, w, h, texture.BytesPerTexel(), level);
+        w = std::max(w / 2, 1);
+        h = std::max(h / 2, 1);
+        UploadLevel(texture, index, w, h, level.data());
         std::swap(above, level);
-        w = lw;
-        h = lh;
+        pixels = above.data();
     }
 }
 
@@ -564,6 +578,17 @@ private:
         // A texture whose pixels are let go (see PixelKeeping) has nothing to upload again.
         if (gpu->Version != texture.Version() && !texture.Pixels.empty()) {
             const bool mipmapped = texture.Smooth && texture.Mipmaps;
+            if (HasTextureStorage()) {
+                if (gpu->Immutable) {
+                    glDeleteTextures(1, &gpu->Id);
+                    glGenTextures(1, &gpu->Id);
+                    glBindTexture(GL_TEXTURE_2D, gpu->Id);
+                }
+                glTexStorage2D(GL_TEXTURE_2D, mipmapped ? LevelCount(texture.Width, texture.Height) : 1,
+                               texture.Format == TextureFormat::Alpha8 ? GL_R8 : GL_RGBA8, texture.Width,
+                               texture.Height);
+                gpu->Immutable = true;
+            }
             if (mipmapped) {
                 UploadWithMipmaps(texture);
             } else {

@@ -1,5 +1,6 @@
 #include "engine/render/texture.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 
@@ -35,6 +36,34 @@ bool Decode(const std::string& path, int& w, int& h, std::vector<uint8_t>& rgba,
     rgba.assign(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     stbi_image_free(data);
     return true;
+}
+
+/// HalveLevel for one texel size and one kind of level: with Across, two texels across go into one;
+/// without, the level is 1 texel wide and each texel is averaged with itself. The sizes known here let
+/// the compiler keep the inner loop free of branches.
+template <size_t TexelBytes, bool Across>
+void Halve(const uint8_t* above, int width, int height, uint8_t* below) {
+    const size_t belowWidth = Across ? static_cast<size_t>(width / 2) : 1;
+    const int belowHeight = std::max(height / 2, 1);
+    const size_t rowAbove = static_cast<size_t>(width) * TexelBytes;
+    const size_t down = height > 1 ? rowAbove : 0;
+    constexpr size_t next = Across ? TexelBytes : 0;
+    for (int y = 0; y < belowHeight; ++y) {
+        const uint8_t* row0 = above + static_cast<size_t>(y) * (rowAbove + down);
+        const uint8_t* row1 = row0 + down;
+        uint8_t* out = below + static_cast<size_t>(y) * belowWidth * TexelBytes;
+        for (size_t x = 0; x < belowWidth; ++x) {
+            const uint8_t* a = row0 + x * (Across ? 2 * TexelBytes : 0);
+            const uint8_t* b = row1 + x * (Across ? 2 * TexelBytes : 0);
+            for (size_t c = 0; c < TexelBytes; ++c) {
+                // Across, then down, each halving rounded up: the very bytes the software driver's
+                // own filtering gives.
+                const unsigned top = (a[c] + a[c + next] + 1u) >> 1;
+                const unsigned bottom = (b[c] + b[c + next] + 1u) >> 1;
+                out[x * TexelBytes + c] = static_cast<uint8_t>((top + bottom + 1u) >> 1);
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -165,6 +194,19 @@ std::shared_ptr<Texture> Texture::Solid(glm::vec4 color) {
     texture->Smooth = true;
     texture->Mipmaps = false;
     return texture;
+}
+
+void Texture::HalveLevel(const uint8_t* above, int width, int height, int texelBytes,
+                         std::vector<uint8_t>& below) {
+    assert(width > 0 && height > 0 && (texelBytes == 1 || texelBytes == 4));
+    below.resize(static_cast<size_t>(std::max(width / 2, 1)) * static_cast<size_t>(std::max(height / 2, 1)) *
+                 static_cast<size_t>(texelBytes));
+    const bool across = width > 1;
+    if (texelBytes == 1) {
+        (across ? Halve<1, true> : Halve<1, false>)(above, width, height, below.data());
+    } else {
+        (across ? Halve<4, true> : Halve<4, false>)(above, width, height, below.data());
+    }
 }
 
 }  // namespace engine

@@ -71,6 +71,12 @@ public:
     int BytesPerTexel() const { return Format == TextureFormat::Alpha8 ? 1 : 4; }
     /// A 1 x 1 texture of one color.
     static std::shared_ptr<Texture> Solid(glm::vec4 color);
+    /// The mipmap level below a level of width x height texels of texelBytes (1 or 4) bytes each, into
+    /// `below` (half the size each way, at least 1): each texel is the average of the two by two it
+    /// covers, a side already at 1 texel averaged with itself, rounded as software GL drivers round
+    /// the levels they make themselves.
+    static void HalveLevel(const uint8_t* above, int width, int height, int texelBytes,
+                           std::vector<uint8_t>& below);
 
     void MarkChanged() { ++_version; }
     uint64_t Version() const { return _version; }

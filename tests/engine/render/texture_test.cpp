@@ -229,6 +229,55 @@ TEST_F(TextureKeeping, MissingIconsGetWholeDiscsAfterTheDiscShapeLetItsPixelsGo)
     EXPECT_NE(sheet->Get("gem")->Texture->Pixels[0], sheet->Get("money")->Texture->Pixels[0]);
 }
 
+// Each texel of the level below is the two by two it covers averaged across, then down, each step
+// rounded up; a side already at one texel pairs each texel with itself. Worked out here the long way, on
+// every texel size, odd shapes and every byte value, against the fast halving.
+TEST(TextureLevels, HalveToTheRoundedAverageOfWhatEachTexelCovers) {
+    const struct {
+        int Width, Height;
+    } sizes[] = {{2, 2}, {8, 4}, {4, 16}, {1, 8}, {8, 1}, {1, 1}, {64, 32}, {1024, 2}};
+    uint32_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<uint8_t>(seed >> 24);
+    };
+    for (int texel : {1, 4}) {
+        for (const auto& size : sizes) {
+            SCOPED_TRACE(testing::Message() << texel << " bytes, " << size.Width << "x" << size.Height);
+            std::vector<uint8_t> above(static_cast<size_t>(size.Width * size.Height * texel));
+            for (auto& byte : above) {
+                byte = next();
+            }
+            // The extremes, where rounding shows: 255s and 0s side by side, and 254 beside 255.
+            above[0] = 255;
+            if (above.size() > static_cast<size_t>(texel)) {
+                above[static_cast<size_t>(texel)] = 0;
+            }
+            above.back() = 254;
+            std::vector<uint8_t> below;
+            Texture::HalveLevel(above.data(), size.Width, size.Height, texel, below);
+            const int w = std::max(size.Width / 2, 1), h = std::max(size.Height / 2, 1);
+            ASSERT_EQ(below.size(), static_cast<size_t>(w * h * texel));
+            auto at = [&](int x, int y, int c) {
+                x = std::min(x, size.Width - 1);
+                y = std::min(y, size.Height - 1);
+                return static_cast<int>(above[static_cast<size_t>((y * size.Width + x) * texel + c)]);
+            };
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    for (int c = 0; c < texel; ++c) {
+                        const int x1 = size.Width > 1 ? 2 * x + 1 : 0, y1 = size.Height > 1 ? 2 * y + 1 : 0;
+                        const int top = (at(2 * x, 2 * y, c) + at(x1, 2 * y, c) + 1) / 2;
+                        const int bottom = (at(2 * x, y1, c) + at(x1, y1, c) + 1) / 2;
+                        ASSERT_EQ(below[static_cast<size_t>((y * w + x) * texel + c)], (top + bottom + 1) / 2)
+                            << "texel " << x << "," << y << " byte " << c;
+                    }
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 
 }  // namespace engine
