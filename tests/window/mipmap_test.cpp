@@ -146,6 +146,34 @@ TEST_F(MipmapWindow, ADeferredTextureDrawsAsTheSamePixelsGivenAtOnce) {
     }
 }
 
+// A texture changed after it was drawn draws its new pixels, at its new size, with or without mipmaps.
+TEST_F(MipmapWindow, ATextureChangedAfterItsFirstDrawShowsItsNewPixels) {
+    for (bool mipmaps : {true, false}) {
+        SCOPED_TRACE(mipmaps);
+        auto texture = Gradient(64);
+        texture->Mipmaps = mipmaps;
+        ASSERT_FALSE(DrawShrunk(*texture, 16).empty());
+        const int size = 32;
+        texture->Width = texture->Height = size;
+        texture->Pixels.assign(static_cast<size_t>(size * size), 0);
+        texture->Pixels.resize(static_cast<size_t>(size * size) * 4);
+        for (size_t i = 0; i < texture->Pixels.size(); i += 4) {
+            texture->Pixels[i] = 200;
+            texture->Pixels[i + 3] = 255;
+        }
+        texture->MarkChanged();
+        const auto image = DrawShrunk(*texture, 16);
+        ASSERT_FALSE(image.empty());
+        for (int j = 0; j < 16; j += 5) {
+            for (int i = 0; i < 16; i += 5) {
+                const glm::ivec3 got = Pixel(image, {i, j});
+                ASSERT_EQ(got, glm::ivec3(200, 0, 0))
+                    << "pixel " << i << "," << j << " shows " << got.x << "," << got.y << "," << got.z;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 }  // namespace engine::testing
