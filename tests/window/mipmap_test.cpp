@@ -155,8 +155,7 @@ TEST_F(MipmapWindow, ATextureChangedAfterItsFirstDrawShowsItsNewPixels) {
         ASSERT_FALSE(DrawShrunk(*texture, 16).empty());
         const int size = 32;
         texture->Width = texture->Height = size;
-        texture->Pixels.assign(static_cast<size_t>(size * size), 0);
-        texture->Pixels.resize(static_cast<size_t>(size * size) * 4);
+        texture->Pixels.assign(static_cast<size_t>(size * size) * 4, 0);
         for (size_t i = 0; i < texture->Pixels.size(); i += 4) {
             texture->Pixels[i] = 200;
             texture->Pixels[i + 3] = 255;
