@@ -122,10 +122,9 @@ TEST_F(AdOverlayWindow, ARealClickOnTheCloseButtonClosesTheInterstitial) {
     RunFor(1.2f);
     auto close = Ui::FindClickable("AdClose");
     ASSERT_TRUE(close.has_value());
-    const std::string command = "DISPLAY=" + display->Name +
-                                " xdotool search --sync --name '^Spelldash$' mousemove --window %1 " +
-                                std::to_string(static_cast<int>(close->ScreenPosition.x)) + " " +
-                                std::to_string(static_cast<int>(close->ScreenPosition.y)) + " click 1";
+    const std::string command =
+        Xdotool("mousemove --window %1 " + std::to_string(static_cast<int>(close->ScreenPosition.x)) + " " +
+                std::to_string(static_cast<int>(close->ScreenPosition.y)) + " click 1");
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     for (int i = 0; i < 240 && closed == 0; ++i) {
         loop.RunFrame();

@@ -68,8 +68,7 @@ protected:
     // Runs xdotool on the game's window while the game keeps running frames, so each event arrives in
     // the frame it is meant for, as a person's would.
     void Mouse(const std::string& actions) {
-        const std::string command = "DISPLAY=" + display->Name +
-                                    " xdotool search --sync --name '^Spelldash$' " + actions + " >/dev/null";
+        const std::string command = Xdotool(actions);
         std::atomic<bool> done = false;
         int status = 0;
         std::thread xdotool([&] {

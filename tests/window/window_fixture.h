@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,10 +48,12 @@ public:
             close(fds[0]);
             return;
         }
-        // Xvfb writes its display number once it takes connections; EOF means it could not start.
+        // Xvfb writes its display number once it takes connections; EOF means it could not start, and
+        // a server that says nothing for half a minute is given up rather than waited for.
         std::string number;
         char c = 0;
-        while (read(fds[0], &c, 1) == 1 && c != '\n') {
+        pollfd ready{fds[0], POLLIN, 0};
+        while (poll(&ready, 1, 30000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') {
             number += c;
         }
         close(fds[0]);
@@ -113,6 +116,14 @@ protected:
         host.reset();
         display.reset();
         FreshProcess::TearDown();
+    }
+
+    /// A shell command running xdotool's `actions` on the test's window (`%1` in them), which is open by
+    /// then: it is looked up once, not waited for, and the command is given up after a minute, so that a
+    /// stuck xdotool fails the test with the command instead of holding it until the suite's timeout.
+    std::string Xdotool(const std::string& actions) const {
+        return "DISPLAY=" + display->Name + " timeout -k 5 60 xdotool search --name '^Spelldash$' " +
+               actions + " >/dev/null";
     }
 
     /// Runs a frame and returns what the window shows (RGBA rows, top first).

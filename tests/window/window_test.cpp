@@ -194,10 +194,9 @@ TEST_F(DemoWindow, ARealMouseClickPressesTheButtonAndIsNotAGameTap) {
     auto& recorder = GameObject::Create("Recorder").AddComponent<TapRecorder>();
     loop.RunFrame();
     auto click = [&](glm::vec2 at) {
-        const std::string command = "DISPLAY=" + display->Name +
-                                    " xdotool search --sync --name '^Spelldash$' mousemove --window %1 " +
-                                    std::to_string(static_cast<int>(at.x)) + " " +
-                                    std::to_string(static_cast<int>(at.y)) + " click 1";
+        const std::string command =
+            Xdotool("mousemove --window %1 " + std::to_string(static_cast<int>(at.x)) + " " +
+                    std::to_string(static_cast<int>(at.y)) + " click 1");
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         const int before = recorder.Presses;
         for (int i = 0; i < 120 && (recorder.Presses == before || Input::PointerHeld()); ++i) {
