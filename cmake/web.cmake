@@ -61,3 +61,7 @@ add_compile_options(-fexceptions -mtail-call)
 # (engine/flow/coroutine.h); clang 14 warns on every coroutine that they are going away.
 add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions -mtail-call)
+# The game uses WebGL2's core alone. By default Emscripten turns on every extension the browser offers
+# as the context is made, one synchronous call to the browser's GPU side each (about 70 ms in all on
+# the way to the menu in headless Chromium); none of them changes what core calls draw.
+add_link_options(-sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0)

@@ -17,6 +17,9 @@ if (typeof window != 'object' && typeof process == 'object' && typeof __dirname 
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
     if (typeof window == 'object') {
+        // A sound device the page made before the game started resumes on the first touch, key or
+        // click, as the one SDL makes itself does.
+        if (Module.SDL2 && Module.SDL2.audioContext) autoResumeAudioContext(Module.SDL2.audioContext);
         FS.mkdir('/data');
         FS.mount(IDBFS, {}, '/data');
         addRunDependency('spelldash-data');

@@ -267,6 +267,22 @@ test('a browser without WebGL2 shows a message, not a blank page', async () => {
     }
 });
 
+test('a sound device the browser holds until a gesture starts with the first tap', async () => {
+    const browser = await Browser.launch();
+    try {
+        await openGame(browser, server.url);
+        // As a phone's browser keeps it until the player touches the page (this one lets sound
+        // start at once, for the other tests).
+        const device = 'Module.SDL2.audioContext';
+        await browser.eval(`${device}.suspend().then(() => ${device}.state)`);
+        expect(await browser.eval(`${device}.state`) === 'suspended', 'the sound device did not hold');
+        await browser.tap(270, 700);
+        await browser.waitFor(`${device}.state === 'running'`, {timeout: 5000, what: 'the sound to start after the tap'});
+    } finally {
+        await browser.close();
+    }
+});
+
 test('a headless run under node writes the same state as the desktop build', async () => {
     expect(native, 'give --native PATH (the desktop spelldash)');
     const dir = mkdtempSync(join(tmpdir(), 'spelldash-node-'));
