@@ -209,7 +209,7 @@ try:
     lines.append(f"| navigation to the menu taking taps (median of five cold loads: {', '.join(str(v) for v in web['menuMsAll'])} ms) | {ms:.0f} ms | under 1.5 s | {'met' if ms < 1500 else 'MISSED'} |")
     launch = web.get("launch")
     if launch:
-        def ms(v):
+        def shown_ms(v):
             return "-" if v is None or v != v else f"{v:.0f} ms"
         m, st = launch["moments"], launch["steps"]
         frames = ", ".join(f"{v:.0f}" for v in launch["frameWorkMs"])
@@ -224,9 +224,9 @@ try:
             ("main(): the rest, to the frame loop", st["restOfMain"]),
             (f"the frames until the menu takes taps ({launch['frameCount']} frames, the game's work in each {frames} ms)", st["framesToMenu"]),
         ]
-        lines.append(f"| the way to the menu, median of each step over the same loads (moments since navigation start: files in {ms(m['filesMs'])}, wasm compiled {ms(m['compiledMs'])}, data mounted {ms(m['mountedMs'])}, WebGL2 checked {ms(m['webgl2CheckedMs'])}, main() {ms(m['mainMs'])}, main() returns {ms(m['mainEndMs'])}, menu {ms(m['menuMs'])}) | | | |")
-        lines += [f"| &nbsp;&nbsp;{what} | {ms(v)} | | |" for what, v in rows]
-        lines.append(f"| &nbsp;&nbsp;shader builds, time in the calls: in main() / in the frames | {ms(launch['shadersInMainMs'])} / {ms(launch['shadersInFramesMs'])} | | |")
+        lines.append(f"| the way to the menu, median of each step over the same loads (moments since navigation start: files in {shown_ms(m['filesMs'])}, wasm compiled {shown_ms(m['compiledMs'])}, data mounted {shown_ms(m['mountedMs'])}, WebGL2 checked {shown_ms(m['webgl2CheckedMs'])}, main() {shown_ms(m['mainMs'])}, main() returns {shown_ms(m['mainEndMs'])}, menu {shown_ms(m['menuMs'])}) | | | |")
+        lines += [f"| &nbsp;&nbsp;{what} | {shown_ms(v)} | | |" for what, v in rows]
+        lines.append(f"| &nbsp;&nbsp;shader builds, time in the calls: in main() / in the frames | {shown_ms(launch['shadersInMainMs'])} / {shown_ms(launch['shadersInFramesMs'])} | | |")
     work, interval = web["frameWorkMs"], web["frameIntervalMs"]
     lines.append(f"| a frame mid-race, 540 x 960: the game's work in the frame callback / between frames ({web['framesMeasured']} frames) | {work:.2f} / {interval:.2f} ms | under 16.7 ms | {'met' if work < 16.7 and interval < 17.5 else 'MISSED'} |")
     heap = web["heapBytes"] / 1048576
