@@ -140,7 +140,8 @@ std::unique_ptr<GameSession> GameSession::Start(const GameOptions& options, std:
     }
     std::filesystem::path dataFolder =
         options.DataDir.empty() ? engine::Settings::DefaultFolder() : std::filesystem::path(options.DataDir);
-    engine::Settings::Open(dataFolder);
+    // Saves go to a thread of their own: a frame that wins a level never waits for the disk.
+    engine::Settings::Open(dataFolder, engine::SettingsStore::Saving::InBackground);
     // The stand-in kits keep their recordings beside the settings.
     auto services = std::make_shared<game::ServiceOptions>();
     services->DataFolder = dataFolder;
@@ -179,7 +180,7 @@ GameSession::~GameSession() {
 }
 
 void GameSession::Attach(engine::FrameLoop& loop) {
-    // A value changed in a frame is on disk at the end of that frame.
+    // A value changed in a frame is handed to the settings' writer at the end of that frame.
     loop.Hooks.EndOfFrame = [] { engine::Settings::FlushIfDirty(); };
     if (!_options.MenuShownTime.empty()) {
         // Around the host's drawing, which ends with the frame shown: the reading is taken once the
@@ -283,7 +284,7 @@ bool GameSession::Finish(std::string& error) {
         }
     }
     // On disk now; the store stays open for the objects that still go (and may write) after this.
-    engine::Settings::FlushIfDirty();
+    engine::Settings::FinishSaving();
     return ok;
 }
 

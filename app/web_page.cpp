@@ -62,7 +62,7 @@ EMSCRIPTEN_KEEPALIVE void spelldash_page_hidden() {
     // As when a desktop window loses the focus: a race in progress pauses.
     engine::Input::InjectFocusLost();
     if (engine::Settings::IsOpen()) {
-        engine::Settings::FlushIfDirty();
+        engine::Settings::FinishSaving();
     }
 }
 }

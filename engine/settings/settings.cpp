@@ -21,9 +21,9 @@ bool Given(const char* value) {
 }
 }  // namespace
 
-void Settings::Open(const fs::path& folder) {
+void Settings::Open(const fs::path& folder, SettingsStore::Saving saving) {
     Close();
-    Current() = std::make_unique<SettingsStore>(folder);
+    Current() = std::make_unique<SettingsStore>(folder, saving);
 }
 
 void Settings::OpenInMemory() {
@@ -33,7 +33,7 @@ void Settings::OpenInMemory() {
 
 void Settings::Close() {
     if (Current()) {
-        Current()->FlushIfDirty();
+        Current()->FinishSaving();
         Current().reset();
     }
 }
@@ -54,6 +54,10 @@ SettingsStore& Settings::Store() {
 
 bool Settings::FlushIfDirty() {
     return Current() ? Current()->FlushIfDirty() : true;
+}
+
+bool Settings::FinishSaving() {
+    return Current() ? Current()->FinishSaving() : true;
 }
 
 fs::path Settings::DefaultFolderFor(const char* xdgDataHome, const char* home, const char* appData) {

@@ -11,18 +11,19 @@ namespace engine {
 
 /// The process-wide settings store the game reads and writes (player settings and progress).
 ///
-/// The app opens it once at start-up with the data folder (`--data-dir`, else DefaultFolder()), calls
-/// FlushIfDirty() at the end of every frame and Close() at exit. Tests open a store of their own
-/// folder, or OpenInMemory(). Using the store before it is opened is a programmer error (an assert;
-/// a build without asserts logs an error once and keeps the values in memory). Main thread only.
+/// The app opens it once at start-up with the data folder (`--data-dir`, else DefaultFolder()), saving
+/// in the background, calls FlushIfDirty() at the end of every frame and Close() at exit. Tests open a store
+/// of their own folder, or OpenInMemory(). Using the store before it is opened is a programmer error (an
+/// assert; a build without asserts logs an error once and keeps the values in memory). Main thread only.
 class Settings {
 public:
     /// Opens (or reopens) the store in `folder`, creating the folder when missing. A store that was
-    /// open is flushed first.
-    static void Open(const std::filesystem::path& folder);
+    /// open is saved first.
+    static void Open(const std::filesystem::path& folder,
+                     SettingsStore::Saving saving = SettingsStore::Saving::InLine);
     /// Opens a store that is never written to disk.
     static void OpenInMemory();
-    /// Flushes and closes the store.
+    /// Saves what is not on the disk yet and closes the store.
     static void Close();
     static bool IsOpen();
     /// The open store.
@@ -43,6 +44,8 @@ public:
     static bool Save() { return Store().Save(); }
     /// Writes when something changed; a no-op when nothing did or no store is open.
     static bool FlushIfDirty();
+    /// Returns once every change is on the disk (SettingsStore::FinishSaving); true when no store is open.
+    static bool FinishSaving();
 
     /// The user's data folder: $XDG_DATA_HOME/spelldash, else ~/.local/share/spelldash (on Windows
     /// %APPDATA%\spelldash), else ./spelldash-data when the environment names no home.

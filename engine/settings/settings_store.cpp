@@ -1,9 +1,15 @@
 #include "engine/settings/settings_store.h"
 
 #include <cerrno>
+#include <condition_variable>
 #include <ctime>
 #include <fstream>
+#include <mutex>
+#include <optional>
 #include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -115,13 +121,43 @@ std::string TimeStamp() {
 
 }  // namespace
 
+struct SettingsStore::Writer {
+    std::mutex Mutex;
+    std::condition_variable Changed;
+    std::optional<std::string> Pending;  // the newest values handed over, not yet taken up
+    uint64_t Handed = 0;                 // saves handed over so far: the newest one's number
+    bool Busy = false;
+    bool Stop = false;
+    std::vector<std::pair<uint64_t, WriteOutcome>> Done;  // completed, not yet reported
+    std::thread Thread;
+};
+
 SettingsStore::SettingsStore() = default;
 
-SettingsStore::SettingsStore(fs::path folder) : _folder(std::move(folder)) {
+SettingsStore::SettingsStore(fs::path folder, Saving saving) : _folder(std::move(folder)) {
     if (_folder.empty()) {
         _folder = ".";
     }
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+    _inBackground = saving == Saving::InBackground;
+#else
+    (void)saving;
+#endif
     Load();
+}
+
+SettingsStore::~SettingsStore() {
+    if (!_writer) {
+        return;
+    }
+    {
+        std::lock_guard lock(_writer->Mutex);
+        _writer->Stop = true;
+    }
+    _writer->Changed.notify_all();
+    // The writer saves what was handed to it before it stops.
+    _writer->Thread.join();
+    CollectBackgroundSaves(false);
 }
 
 fs::path SettingsStore::File() const {
@@ -197,13 +233,63 @@ void SettingsStore::MarkDirty() {
 }
 
 bool SettingsStore::FlushIfDirty() {
+    CollectBackgroundSaves(false);
     if (!_dirty) {
         return true;
     }
     if (std::chrono::steady_clock::now() < _retryAfter) {
         return false;
     }
-    return Save();
+    if (!_inBackground || !IsPersistent()) {
+        return Save();
+    }
+    if (!_writer) {
+        auto writer = std::make_unique<Writer>();
+        try {
+            writer->Thread = std::thread([this, &state = *writer] { RunWriter(state); });
+        } catch (const std::system_error& e) {
+            Log::Warning(
+                fmt::format("Settings: no thread to save in the background ({}); saving in line", e.what()));
+            _inBackground = false;
+            return Save();
+        }
+        _writer = std::move(writer);
+    }
+    std::string bytes = SerializeSettings(_values);
+    {
+        std::lock_guard lock(_writer->Mutex);
+        // Values handed over before and not yet taken up are older than these: they go unwritten.
+        _writer->Pending = std::move(bytes);
+        ++_writer->Handed;
+    }
+    _writer->Changed.notify_all();
+    _dirty = false;
+    return true;
+}
+
+bool SettingsStore::FinishSaving() {
+    CollectBackgroundSaves(true);
+    return !_dirty || Save();
+}
+
+void SettingsStore::RunWriter(Writer& writer) {
+    std::unique_lock lock(writer.Mutex);
+    for (;;) {
+        writer.Changed.wait(lock, [&] { return writer.Pending || writer.Stop; });
+        if (!writer.Pending) {
+            return;
+        }
+        const std::string bytes = std::move(*writer.Pending);
+        writer.Pending.reset();
+        const uint64_t number = writer.Handed;
+        writer.Busy = true;
+        lock.unlock();
+        WriteOutcome outcome = WriteToDisk(bytes);
+        lock.lock();
+        writer.Busy = false;
+        writer.Done.emplace_back(number, std::move(outcome));
+        writer.Changed.notify_all();
+    }
 }
 
 bool SettingsStore::Save() {
@@ -211,18 +297,64 @@ bool SettingsStore::Save() {
         _dirty = false;
         return true;
     }
+    CollectBackgroundSaves(true);
+    const bool saved = Report(WriteToDisk(SerializeSettings(_values)), true);
+    if (saved) {
+        _dirty = false;
+    }
+    return saved;
+}
+
+void SettingsStore::CollectBackgroundSaves(bool wait) {
+    if (!_writer) {
+        return;
+    }
+    std::vector<std::pair<uint64_t, WriteOutcome>> done;
+    uint64_t newest = 0;
+    {
+        std::unique_lock lock(_writer->Mutex);
+        if (wait) {
+            _writer->Changed.wait(lock, [&] { return !_writer->Pending && !_writer->Busy; });
+        }
+        done.swap(_writer->Done);
+        newest = _writer->Handed;
+    }
+    for (const auto& [number, outcome] : done) {
+        Report(outcome, number == newest);
+    }
+}
+
+bool SettingsStore::Report(const WriteOutcome& outcome, bool newest) {
+    if (!outcome.Warning.empty()) {
+        Log::Warning(outcome.Warning);
+    }
+    if (!outcome.Error.empty()) {
+        Log::Error(fmt::format("Settings: could not save {}: {}. The last saved settings are kept.",
+                               File().string(), outcome.Error));
+        if (newest) {
+            _dirty = true;
+            _retryAfter = std::chrono::steady_clock::now() + RetryDelay;
+        }
+        return false;
+    }
+    if (newest) {
+        _retryAfter = {};
+    }
+    return true;
+}
+
+SettingsStore::WriteOutcome SettingsStore::WriteToDisk(const std::string& bytes) {
     const fs::path file = File();
     const fs::path temporary = WithSuffix(file, ".tmp");
     const fs::path backup = WithSuffix(file, ".bak");
-    auto fail = [&](const std::string& why) {
-        Log::Error(fmt::format("Settings: could not save {}: {}. The last saved settings are kept.",
-                               file.string(), why));
+    WriteOutcome outcome;
+    auto fail = [&](std::string why) {
         std::error_code ignored;
         if (fs::is_regular_file(temporary, ignored)) {
             fs::remove(temporary, ignored);
         }
-        _retryAfter = std::chrono::steady_clock::now() + RetryDelay;
-        return false;
+        outcome.Error = std::move(why);
+        return outcome;
     };
 
     std::error_code ec;
@@ -230,7 +362,7 @@ bool SettingsStore::Save() {
     if (ec) {
         return fail(fmt::format("the folder {} cannot be created ({})", _folder.string(), ec.message()));
     }
-    const std::string reason = WriteFileDurably(temporary, SerializeSettings(_values));
+    const std::string reason = WriteFileDurably(temporary, bytes);
     if (!reason.empty()) {
         return fail(fmt::format("writing {} failed ({})", temporary.string(), reason));
     }
@@ -241,8 +373,8 @@ bool SettingsStore::Save() {
     if (_fileIsGood && fs::exists(file, ec)) {
         fs::rename(file, backup, ec);
         if (ec) {
-            Log::Warning(
-                fmt::format("Settings: could not keep {} as the backup ({})", file.string(), ec.message()));
+            outcome.Warning =
+                fmt::format("Settings: could not keep {} as the backup ({})", file.string(), ec.message());
         } else {
             movedToBackup = true;
         }
@@ -257,10 +389,8 @@ bool SettingsStore::Save() {
         return fail(fmt::format("renaming {} into place failed ({})", temporary.string(), why));
     }
     SyncFolder(_folder);
-    _dirty = false;
     _fileIsGood = true;
-    _retryAfter = {};
-    return true;
+    return outcome;
 }
 
 void SettingsStore::KeepAside(const fs::path& file) {
@@ -325,6 +455,7 @@ SettingsStore::LoadOutcome SettingsStore::TryLoad(const fs::path& file, bool isT
 }
 
 void SettingsStore::Load() {
+    CollectBackgroundSaves(true);
     _values.clear();
     _dirty = false;
     _fileIsGood = false;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <variant>
 
 #include <fmt/format.h>
 
@@ -14,6 +15,7 @@
 
 #ifndef _WIN32
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -329,21 +331,88 @@ TEST_F(SettingsStoreTest, KillingTheProcessMidSaveNeverLosesACompletedSave) {
 }
 #endif
 
+#ifndef _WIN32
+// In the background a flush only hands the values over; the writer takes the same steps as a save in
+// line, the newest values win, a failure is reported at a later flush, and the store's end waits.
+TEST_F(SettingsStoreTest, BackgroundSavesNeverHoldTheFrameAndKeepEveryPromiseOfASave) {
+    {
+        SettingsStore store(Folder(), SettingsStore::Saving::InBackground);
+        store.SetInt("Money", 100);
+        EXPECT_TRUE(store.FlushIfDirty());
+        EXPECT_FALSE(store.IsDirty());
+        ASSERT_TRUE(store.FinishSaving());
+        EXPECT_EQ(ParseSettings(Read(File())).Values, (SettingsValues{{"Money", 100}}));
+        for (int32_t money = 101; money <= 150; ++money) {
+            store.SetInt("Money", money);
+            EXPECT_TRUE(store.FlushIfDirty());
+        }
+    }
+    EXPECT_EQ(SettingsStore(Folder()).GetInt("Money"), 150);
+    // Values handed over while the writer was busy may go unwritten, but the backup is always a
+    // complete earlier save.
+    const SettingsParseResult backup = ParseSettings(Read(Backup()));
+    ASSERT_TRUE(backup.Ok());
+    const int32_t backupMoney = std::get<int32_t>(backup.Values.at("Money"));
+    EXPECT_GE(backupMoney, 100);
+    EXPECT_LT(backupMoney, 150);
+    const std::string good = Read(File());
+
+    // A pipe where the temporary file goes holds the writer at its open until somebody reads, and
+    // then fails its sync to the disk.
+    SettingsStore store(Folder(), SettingsStore::Saving::InBackground);
+    ASSERT_EQ(::mkfifo(Temporary().c_str(), 0600), 0);
+    store.SetInt("Money", 999);
+    std::atomic<bool> flushReturned{false};
+    bool returnedBeforeTheDisk = false;
+    std::string written;
+    std::thread disk([&] {
+        for (int wait = 0; wait < 1000 && !flushReturned; ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        returnedBeforeTheDisk = flushReturned;
+        written = Read(Temporary());
+    });
+    EXPECT_TRUE(store.FlushIfDirty());
+    flushReturned = true;
+    disk.join();
+    EXPECT_TRUE(returnedBeforeTheDisk) << "the flush waited for the disk";
+    EXPECT_EQ(ParseSettings(written).Values, (SettingsValues{{"Money", 999}}));
+
+    for (int wait = 0; wait < 1000 && !store.IsDirty(); ++wait) {
+        EXPECT_TRUE(store.FlushIfDirty() || store.IsDirty());
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(store.IsDirty()) << "a failed save leaves its values to save again";
+    EXPECT_TRUE(Log::Contains("could not save " + File().string(), LogLevel::Error));
+    EXPECT_FALSE(store.FlushIfDirty()) << "and waits a moment before it tries again";
+    EXPECT_EQ(Read(File()), good);
+
+    fs::remove(Temporary());
+    EXPECT_TRUE(store.FinishSaving());
+    EXPECT_EQ(SettingsStore(Folder()).GetInt("Money"), 999);
+}
+#endif
+
 TEST_F(SettingsStoreTest, ProcessWideStoreFlushesOnClose) {
-    Settings::Open(Folder());
-    Settings::SetInt("Wins", 2);
-    Settings::SetString("Players", "0;");
-    Settings::Close();
-    EXPECT_FALSE(Settings::IsOpen());
-    Settings::Open(Folder());
-    EXPECT_EQ(Settings::GetInt("Wins"), 2);
-    EXPECT_EQ(Settings::GetString("Players"), "0;");
+    for (auto saving : {SettingsStore::Saving::InLine, SettingsStore::Saving::InBackground}) {
+        fs::remove_all(Folder());
+        Settings::Open(Folder(), saving);
+        Settings::SetInt("Wins", 2);
+        Settings::SetString("Players", "0;");
+        EXPECT_TRUE(Settings::FlushIfDirty());
+        Settings::SetInt("Wins", 3);
+        Settings::Close();
+        EXPECT_FALSE(Settings::IsOpen());
+        Settings::Open(Folder());
+        EXPECT_EQ(Settings::GetInt("Wins"), 3);
+        EXPECT_EQ(Settings::GetString("Players"), "0;");
+    }
 
     Settings::OpenInMemory();
     EXPECT_FALSE(Settings::HasKey("Wins"));
     Settings::SetInt("Wins", 5);
     EXPECT_TRUE(Settings::FlushIfDirty());
-    EXPECT_EQ(SettingsStore(Folder()).GetInt("Wins"), 2);
+    EXPECT_EQ(SettingsStore(Folder()).GetInt("Wins"), 3);
 }
 
 TEST(SettingsFolder, DefaultFolderFollowsTheEnvironment) {
