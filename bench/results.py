@@ -32,6 +32,10 @@ goals = {
     "RaceFrameWindowed": ("a frame mid-race at 540 x 960 in the window, software renderer", "under 8 ms",
                           lambda t, c: t < 8e6),
     "BM_DemoFrame": ("a frame of the renderer's test scene at 540 x 960, software renderer", "", None),
+    "SettingsFlushInLine": ("a frame's flush of a changed setting, written in line (file, syncs, renames)", "",
+                            None),
+    "SettingsFlushInBackground": ("a frame's flush of a changed setting, handed to the writer thread (as the "
+                                  "game saves)", "", None),
 }
 
 def human(ns):
