@@ -2,6 +2,7 @@
 
 #include "app/game_session.h"
 #include "app/options.h"
+#include "engine/render/mesh.h"
 #include "engine/render/texture.h"
 #include "engine/scene/scene.h"
 #include "tools/render_demo/demo_scene.h"
@@ -39,6 +40,9 @@ int main(int argc, char** argv) {
     // once uploaded, and a run without a window draws nothing.
     engine::Texture::SetPixelKeeping(options->Headless ? engine::PixelKeeping::Never
                                                        : engine::PixelKeeping::UntilUploaded);
+    // A run that draws makes its generated meshes (a level's road) on a worker while the level's first
+    // frames run; a run without a window makes none.
+    engine::Mesh::SetMakingAhead(!options->Headless);
     const int code = options->Demo ? app::RunScene(run, "Demo", [] { engine::DemoScene::Build(); })
                                    : app::RunGame(options->Game, run);
 #ifdef __EMSCRIPTEN__

@@ -1,13 +1,52 @@
 #include "engine/render/mesh.h"
 
+#include <atomic>
 #include <cassert>
+#include <future>
+#include <system_error>
 
 namespace engine {
+
+namespace {
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool HasThreads = true;
+#else
+constexpr bool HasThreads = false;
+#endif
+std::atomic<bool> makingAhead{false};
+}  // namespace
 
 std::shared_ptr<Mesh> Mesh::MakeOnFirstUse(Maker maker) {
     auto mesh = std::make_shared<Mesh>();
     mesh->_maker = std::move(maker);
     return mesh;
+}
+
+void Mesh::SetMakingAhead(bool ahead) {
+    makingAhead = ahead && HasThreads;
+}
+
+bool Mesh::MakingAhead() {
+    return makingAhead;
+}
+
+std::shared_ptr<Mesh> Mesh::MakeAhead(std::function<Contents()> make) {
+    auto fill = [](Mesh& mesh, Contents contents) {
+        mesh.Vertices = std::move(contents.Vertices);
+        mesh.Indices = std::move(contents.Indices);
+        mesh.SubMeshes = std::move(contents.SubMeshes);
+        mesh.MarkChanged();
+    };
+    if (MakingAhead()) {
+        try {
+            // A mesh dropped before its first use waits for its worker as it goes.
+            std::shared_future<Contents> made = std::async(std::launch::async, make).share();
+            return MakeOnFirstUse([made, fill](Mesh& mesh) { fill(mesh, made.get()); });
+        } catch (const std::system_error&) {
+            // No thread to be had: on first use, as below.
+        }
+    }
+    return MakeOnFirstUse([make = std::move(make), fill](Mesh& mesh) { fill(mesh, make()); });
 }
 
 void Mesh::RunMaker() {

@@ -36,7 +36,9 @@ struct Bounds {
 /// MarkChanged. Shared between renderers through shared_ptr.
 ///
 /// A mesh can also be made on first use (MakeOnFirstUse): it stays empty until something asks for
-/// its contents, so a run that never draws it (headless) never pays for it.
+/// its contents, so a run that never draws it (headless) never pays for it. In a run that draws, a
+/// mesh made ahead (MakeAhead) is made on a worker thread from the moment it is asked for, and its
+/// first use takes the result.
 class Mesh : public Object {
 public:
     /// Fills a mesh's lists; it ends with MarkChanged, as any edit does.
@@ -51,6 +53,21 @@ public:
     /// A mesh whose contents `maker` fills the first time they are asked for: by Made(), SubMeshCount,
     /// GetSubMesh, GetBounds or Version (the renderer asks when it first draws the mesh).
     static std::shared_ptr<Mesh> MakeOnFirstUse(Maker maker);
+
+    /// The lists of a mesh made away from the main thread.
+    struct Contents {
+        std::vector<Vertex> Vertices;
+        std::vector<uint32_t> Indices;
+        std::vector<SubMesh> SubMeshes;
+    };
+    /// As MakeOnFirstUse, but while meshes are made ahead (MakingAhead()), `make` starts at once on a
+    /// worker thread and the first use takes its lists, waiting for them if it must. `make` runs off
+    /// the main thread: it may read only what it owns.
+    static std::shared_ptr<Mesh> MakeAhead(std::function<Contents()> make);
+    /// Whether MakeAhead makes meshes on a worker: off by default, on for a run that draws, where the
+    /// frames that follow a level's load have the main thread busy while the other cores are idle.
+    static void SetMakingAhead(bool ahead);
+    static bool MakingAhead();
     /// Runs the pending maker, if any, once; then the lists can be read directly.
     Mesh& Made() {
         if (_maker) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <numeric>
 
 #include <fmt/format.h>
@@ -209,13 +210,13 @@ std::vector<size_t> SectionsTheShapeNeeds(const std::vector<engine::Vertex>& row
 
 namespace {
 
-void MakeRoadMesh(engine::Mesh& mesh, const engine::Spline& spline, const std::vector<RoadLane>& lanes,
-                  float width, float height, float sampleDistance) {
+engine::Mesh::Contents RoadContents(const engine::Spline& spline, const std::vector<RoadLane>& lanes,
+                                    float width, float height, float sampleDistance) {
+    engine::Mesh::Contents mesh;
     const std::vector<Section> sections = Sections(spline, sampleDistance);
     const size_t laneCount = lanes.size();
     if (laneCount == 0 || sections.size() < 2) {
-        mesh.MarkChanged();
-        return;
+        return mesh;
     }
     const float share = width / static_cast<float>(laneCount);
     const glm::vec3 down{0.0f, -1.0f, 0.0f};
@@ -331,6 +332,15 @@ void MakeRoadMesh(engine::Mesh& mesh, const engine::Spline& spline, const std::v
         mesh.Indices.insert(mesh.Indices.end(), indices[l].begin(), indices[l].end());
         mesh.SubMeshes.push_back({first, static_cast<uint32_t>(indices[l].size())});
     }
+    return mesh;
+}
+
+void MakeRoadMesh(engine::Mesh& mesh, const engine::Spline& spline, const std::vector<RoadLane>& lanes,
+                  float width, float height, float sampleDistance) {
+    engine::Mesh::Contents contents = RoadContents(spline, lanes, width, height, sampleDistance);
+    mesh.Vertices = std::move(contents.Vertices);
+    mesh.Indices = std::move(contents.Indices);
+    mesh.SubMeshes = std::move(contents.SubMeshes);
     mesh.MarkChanged();
 }
 
@@ -346,10 +356,26 @@ std::shared_ptr<engine::Mesh> BuildRoadMesh(const engine::Spline& spline, const 
 std::shared_ptr<engine::Mesh> RoadMeshOnFirstUse(std::shared_ptr<const engine::Spline> spline,
                                                  std::vector<RoadLane> lanes, float width, float height,
                                                  float sampleDistance) {
-    return engine::Mesh::MakeOnFirstUse([spline = std::move(spline), lanes = std::move(lanes), width, height,
-                                         sampleDistance](engine::Mesh& mesh) {
-        MakeRoadMesh(mesh, *spline, lanes, width, height, sampleDistance);
-    });
+    if (engine::Mesh::MakingAhead()) {
+        // Made on a worker while the level's first frames run: with splines of its own, since sampling
+        // a spline moves its look-up hints. A copy reads exactly as the spline it was made from.
+        std::map<const engine::Spline*, std::shared_ptr<const engine::Spline>> copies;
+        auto own = [&](const std::shared_ptr<const engine::Spline>& original) {
+            auto& copy = copies[original.get()];
+            if (!copy && original) {
+                copy = std::make_shared<const engine::Spline>(*original);
+            }
+            return copy;
+        };
+        spline = own(spline);
+        for (RoadLane& lane : lanes) {
+            lane.Spline = own(lane.Spline);
+        }
+    }
+    return engine::Mesh::MakeAhead(
+        [spline = std::move(spline), lanes = std::move(lanes), width, height, sampleDistance] {
+            return RoadContents(*spline, lanes, width, height, sampleDistance);
+        });
 }
 
 void SplinePathGenerator::OnValidate() {

@@ -84,8 +84,9 @@ struct RoadLane {
 /// materials and shaded darker through the vertex color, as is a thin rim along each lane's edges.
 std::shared_ptr<engine::Mesh> BuildRoadMesh(const engine::Spline& spline, const std::vector<RoadLane>& lanes,
                                             float width, float height, float sampleDistance);
-/// The same mesh, made the first time it is drawn or read (a run that never draws builds none). The
-/// splines must keep their shape until then.
+/// The same mesh, made the first time it is drawn or read (a run that never draws builds none), or,
+/// where meshes are made ahead (engine::Mesh::MakingAhead), at once on a worker from copies of the
+/// splines. The splines must keep their shape until the first use.
 std::shared_ptr<engine::Mesh> RoadMeshOnFirstUse(std::shared_ptr<const engine::Spline> spline,
                                                  std::vector<RoadLane> lanes, float width, float height,
                                                  float sampleDistance);

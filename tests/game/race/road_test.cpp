@@ -249,8 +249,13 @@ TEST_F(Road, GeneratorsMeshIsMadeWhenFirstDrawnOrReadAsBuildingItAtOnceWould) {
     auto road = Winding(0.0f);
     const std::vector<RoadLane> lanes = {{Winding(-2.0f, 0.3f), 0.5f}, {Winding(2.0f, -0.3f), -0.5f}};
     const uint64_t expected = Fingerprint(*BuildRoadMesh(*road, lanes, 6.0f, 3.0f, 0.5f));
-    for (const bool drawnFirst : {true, false}) {
-        SCOPED_TRACE(drawnFirst ? "drawn first" : "read first");
+    enum class Way { DrawnFirst, ReadFirst, MadeAhead };
+    for (const Way way : {Way::DrawnFirst, Way::ReadFirst, Way::MadeAhead}) {
+        SCOPED_TRACE(way == Way::DrawnFirst  ? "drawn first"
+                     : way == Way::ReadFirst ? "read first"
+                                             : "made ahead");
+        const bool drawnFirst = way == Way::DrawnFirst;
+        engine::Mesh::SetMakingAhead(way == Way::MadeAhead);
         engine::GameObject& roadObject = engine::GameObject::Create("Road");
         auto& generator = roadObject.AddComponent<SplineMultiplePathGenerator>();
         generator.Spline = road;
@@ -264,11 +269,19 @@ TEST_F(Road, GeneratorsMeshIsMadeWhenFirstDrawnOrReadAsBuildingItAtOnceWould) {
             routes.emplace_back(&route);
         }
         generator.Generate(routes);
+        engine::Mesh::SetMakingAhead(false);
         ASSERT_TRUE(generator.MeshRenderer);
         EXPECT_EQ(generator.MeshRenderer->Mesh, generator.Mesh);
         EXPECT_FALSE(generator.Mesh->IsMade()) << "nothing has drawn or read it yet";
         // The mesh is the road as it was given: a later edit of the generator is not in it.
         generator.Width = 20.0f;
+        // The race samples the splines while a worker makes the mesh: the worker has copies of its own.
+        for (float distance = 0.0f; distance < road->Length(); distance += 0.25f) {
+            for (const RoadLane& lane : lanes) {
+                lane.Spline->SampleAtDistance(distance);
+            }
+            road->SampleAtDistance(road->Length() - distance);
+        }
 
         auto& camera = engine::GameObject::Create("Camera").AddComponent<engine::Camera>();
         camera.GetTransform().SetPositionAndRotation({0.0f, 30.0f, 10.0f},
