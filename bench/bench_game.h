@@ -19,6 +19,7 @@
 #include "engine/platform/frame_loop.h"
 #include "engine/platform/frame_pacer.h"
 #include "engine/platform/host.h"
+#include "engine/render/mesh.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/settings/settings_store.h"
@@ -65,6 +66,8 @@ public:
         if (setup.ReadAhead) {
             ahead = app::ReadContentAhead(options);
         }
+        // As the game's main() does: a game that draws makes its generated meshes ahead.
+        engine::Mesh::SetMakingAhead(setup.Windowed);
         engine::HostOptions hostOptions;
         hostOptions.Headless = !setup.Windowed;
         hostOptions.MaxFps = 0;
