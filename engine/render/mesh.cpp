@@ -39,9 +39,10 @@ std::shared_ptr<Mesh> Mesh::MakeAhead(std::function<Contents()> make) {
     };
     if (MakingAhead()) {
         try {
-            // A mesh dropped before its first use waits for its worker as it goes.
-            std::shared_future<Contents> made = std::async(std::launch::async, make).share();
-            return MakeOnFirstUse([made, fill](Mesh& mesh) { fill(mesh, made.get()); });
+            // A mesh dropped before its first use waits for its worker as it goes. (Held by a shared
+            // pointer, as a maker must be copyable; it is taken once.)
+            auto made = std::make_shared<std::future<Contents>>(std::async(std::launch::async, make));
+            return MakeOnFirstUse([made, fill](Mesh& mesh) { fill(mesh, made->get()); });
         } catch (const std::system_error&) {
             // No thread to be had: on first use, as below.
         }
