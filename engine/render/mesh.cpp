@@ -31,23 +31,24 @@ bool Mesh::MakingAhead() {
 }
 
 std::shared_ptr<Mesh> Mesh::MakeAhead(std::function<Contents()> make) {
-    auto fill = [](Mesh& mesh, Contents contents) {
-        mesh.Vertices = std::move(contents.Vertices);
-        mesh.Indices = std::move(contents.Indices);
-        mesh.SubMeshes = std::move(contents.SubMeshes);
-        mesh.MarkChanged();
-    };
     if (MakingAhead()) {
         try {
             // A mesh dropped before its first use waits for its worker as it goes. (Held by a shared
             // pointer, as a maker must be copyable; it is taken once.)
             auto made = std::make_shared<std::future<Contents>>(std::async(std::launch::async, make));
-            return MakeOnFirstUse([made, fill](Mesh& mesh) { fill(mesh, made->get()); });
+            return MakeOnFirstUse([made](Mesh& mesh) { mesh.SetContents(made->get()); });
         } catch (const std::system_error&) {
             // No thread to be had: on first use, as below.
         }
     }
-    return MakeOnFirstUse([make = std::move(make), fill](Mesh& mesh) { fill(mesh, make()); });
+    return MakeOnFirstUse([make = std::move(make)](Mesh& mesh) { mesh.SetContents(make()); });
+}
+
+void Mesh::SetContents(Contents contents) {
+    Vertices = std::move(contents.Vertices);
+    Indices = std::move(contents.Indices);
+    SubMeshes = std::move(contents.SubMeshes);
+    MarkChanged();
 }
 
 void Mesh::RunMaker() {

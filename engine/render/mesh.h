@@ -64,6 +64,8 @@ public:
     /// worker thread and the first use takes its lists, waiting for them if it must. `make` runs off
     /// the main thread: it may read only what it owns.
     static std::shared_ptr<Mesh> MakeAhead(std::function<Contents()> make);
+    /// Takes the lists in place of the mesh's own, as an edit does (MarkChanged).
+    void SetContents(Contents contents);
     /// Whether MakeAhead makes meshes on a worker: off by default, on for a run that draws, where the
     /// frames that follow a level's load have the main thread busy while the other cores are idle.
     static void SetMakingAhead(bool ahead);

@@ -335,21 +335,12 @@ engine::Mesh::Contents RoadContents(const engine::Spline& spline, const std::vec
     return mesh;
 }
 
-void MakeRoadMesh(engine::Mesh& mesh, const engine::Spline& spline, const std::vector<RoadLane>& lanes,
-                  float width, float height, float sampleDistance) {
-    engine::Mesh::Contents contents = RoadContents(spline, lanes, width, height, sampleDistance);
-    mesh.Vertices = std::move(contents.Vertices);
-    mesh.Indices = std::move(contents.Indices);
-    mesh.SubMeshes = std::move(contents.SubMeshes);
-    mesh.MarkChanged();
-}
-
 }  // namespace
 
 std::shared_ptr<engine::Mesh> BuildRoadMesh(const engine::Spline& spline, const std::vector<RoadLane>& lanes,
                                             float width, float height, float sampleDistance) {
     auto mesh = std::make_shared<engine::Mesh>();
-    MakeRoadMesh(*mesh, spline, lanes, width, height, sampleDistance);
+    mesh->SetContents(RoadContents(spline, lanes, width, height, sampleDistance));
     return mesh;
 }
 
