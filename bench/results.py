@@ -4,6 +4,10 @@ import json, os, platform, re, subprocess, sys, datetime
 out, target = sys.argv[1], sys.argv[2]
 
 goals = {
+    "MachineReferenceCompute": ("the machine's pace, none of the game's code: 4,096 steps of a chain of integer "
+                                "and square-root arithmetic", "", None),
+    "MachineReferenceMemory": ("the machine's pace, none of the game's code: 4,096 dependent loads through 32 MiB "
+                               "of shuffled memory", "", None),
     "PipelineRunMidRace": ("one pipeline run, four runners mid-race", "under 20 us", lambda t, c: t < 20_000),
     "HeadlessFrameMidRace": ("a whole headless frame mid-race", "", None),
     "WholeRaceHeadless": ("a whole race simulated headless, level load to win screen", "at least 5,000x real time",
