@@ -5,14 +5,11 @@
 #include <future>
 #include <system_error>
 
+#include "engine/core/threads.h"
+
 namespace engine {
 
 namespace {
-#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
-constexpr bool HasThreads = true;
-#else
-constexpr bool HasThreads = false;
-#endif
 std::atomic<bool> makingAhead{false};
 }  // namespace
 
@@ -23,7 +20,7 @@ std::shared_ptr<Mesh> Mesh::MakeOnFirstUse(Maker maker) {
 }
 
 void Mesh::SetMakingAhead(bool ahead) {
-    makingAhead = ahead && HasThreads;
+    makingAhead = ahead && ThreadsAvailable;
 }
 
 bool Mesh::MakingAhead() {

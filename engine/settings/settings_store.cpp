@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/log.h"
+#include "engine/core/threads.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -138,11 +139,7 @@ SettingsStore::SettingsStore(fs::path folder, Saving saving) : _folder(std::move
     if (_folder.empty()) {
         _folder = ".";
     }
-#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
-    _inBackground = saving == Saving::InBackground;
-#else
-    (void)saving;
-#endif
+    _inBackground = ThreadsAvailable && saving == Saving::InBackground;
     Load();
 }
 
