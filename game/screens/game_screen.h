@@ -13,7 +13,7 @@
 namespace game {
 
 struct GameData;
-struct UI;
+class UI;
 
 /// The overlay during a level: brings the bots in one by one, counts down "3", "2", "1", "GO!" and
 /// releases the race, and carries the tutorial hint, the level's name, the pause button and its panel,
